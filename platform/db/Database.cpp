@@ -1,0 +1,116 @@
+#include "Database.h"
+#include "FbApi.h"
+
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+fb::Ref<IXpbBuilder> connectionParameters(fb::Status &st, const QString &user, const QString &password)
+{
+    fb::Ref<IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    return dpb;
+}
+
+} // namespace
+
+Database::Database(QObject *parent) : QObject(parent) {}
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Database::setFileName(const QString &fileName)
+{
+    if (fileName == m_fileName)
+        return;
+    close();
+    m_fileName = fileName;
+}
+
+void Database::open()
+{
+    if (m_attachment)
+        return;
+    fb::guarded([&] {
+        fb::Status st;
+        auto dpb = connectionParameters(st, m_user, m_password);
+        m_attachment = fb::provider()->attachDatabase(&st, m_fileName.toUtf8().constData(),
+                                                      dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    });
+    Q_EMIT opened();
+}
+
+void Database::close()
+{
+    if (!m_attachment)
+        return;
+    Q_EMIT aboutToClose();
+    IAttachment *att = m_attachment;
+    m_attachment = nullptr;
+    try {
+        fb::Status st;
+        att->detach(&st);
+    } catch (const FbException &) {
+        // A broken connection still has to be let go of.
+        att->release();
+    }
+}
+
+IAttachment *Database::attachment() const
+{
+    if (!m_attachment)
+        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    return m_attachment;
+}
+
+void Database::executeImmediate(const QString &sql)
+{
+    IAttachment *att = attachment();
+    fb::guarded([&] {
+        fb::Status st;
+        ITransaction *tra = att->startTransaction(&st, 0, nullptr);
+        try {
+            att->execute(&st, tra, 0, sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr, nullptr);
+            tra->commit(&st);
+        } catch (...) {
+            fb::Status st2;
+            try {
+                tra->rollback(&st2);
+            } catch (...) {
+                tra->release();
+            }
+            throw;
+        }
+    });
+}
+
+void Database::create(const QString &fileName, const QString &user, const QString &password,
+                      const CreateOptions &options)
+{
+    fb::guarded([&] {
+        fb::Status st;
+        auto dpb = connectionParameters(st, user, password);
+        dpb->insertInt(&st, isc_dpb_page_size, options.pageSize);
+        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+        dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);
+        dpb->insertInt(&st, isc_dpb_force_write, options.forcedWrites ? 1 : 0);
+        IAttachment *att = fb::provider()->createDatabase(&st, fileName.toUtf8().constData(),
+                                                          dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        att->detach(&st);
+    });
+}
+
+} // namespace db

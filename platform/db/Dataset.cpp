@@ -1,0 +1,832 @@
+#include "Dataset.h"
+#include "Database.h"
+#include "DbError.h"
+#include "Query.h"
+#include "Transaction.h"
+#include "Values.h"
+
+namespace db {
+
+// ---------------------------------------------------------------- Field
+
+QString Field::name() const
+{
+    return m_dataset->columns().value(m_index).name;
+}
+
+QVariant Field::value() const
+{
+    return m_dataset->currentValue(m_index);
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_dataset->setCurrentValue(m_index, value);
+}
+
+bool Field::isNull() const
+{
+    return values::isNull(value());
+}
+
+QString Field::asString() const
+{
+    return values::toText(value());
+}
+
+qint64 Field::asInt64() const
+{
+    return values::toInt64(value());
+}
+
+int Field::asInteger() const
+{
+    return int(values::toInt64(value()));
+}
+
+double Field::asDouble() const
+{
+    return values::toDouble(value());
+}
+
+Decimal Field::asDecimal() const
+{
+    return values::toDecimal(value());
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+}
+
+QVariant RowView::value(const QString &column) const
+{
+    const int i = m_dataset->fieldIndex(column);
+    return i < 0 ? QVariant() : m_row->value(i);
+}
+
+// ---------------------------------------------------------------- DataSource
+
+DataSource::DataSource(Dataset *dataset, QObject *parent) : QObject(parent)
+{
+    setDataset(dataset);
+}
+
+void DataSource::setDataset(Dataset *dataset)
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_dataset = dataset;
+    if (!dataset)
+        return;
+    auto notify = [this] { Q_EMIT currentChanged(); };
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll, &Dataset::afterInsert,
+                        &Dataset::afterPost, &Dataset::afterCancel, &Dataset::afterDelete, &Dataset::afterRefresh})
+        m_connections << connect(dataset, signal, this, notify);
+}
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset(Transaction *transaction, QObject *parent) : QObject(parent), m_transaction(transaction)
+{
+    connect(transaction->database(), &Database::aboutToClose, this, [this] {
+        close();
+        dropStatements();
+    });
+    connect(transaction, &Transaction::aboutToEnd, this, [this] { dropCursor(); });
+}
+
+Dataset::~Dataset()
+{
+    dropStatements();
+}
+
+Database *Dataset::database() const
+{
+    return m_transaction->database();
+}
+
+void Dataset::setSelectSql(const QString &sql)
+{
+    if (sql == m_selectSql)
+        return;
+    m_selectSql = sql;
+    dropCursor();
+    m_selectStmt.reset();
+}
+
+const QString &Dataset::insertSql() const
+{
+    const_cast<Dataset *>(this)->ensureModifySql();
+    return m_insertSql;
+}
+
+const QString &Dataset::updateSql() const
+{
+    const_cast<Dataset *>(this)->ensureModifySql();
+    return m_updateSql;
+}
+
+const QString &Dataset::deleteSql() const
+{
+    const_cast<Dataset *>(this)->ensureModifySql();
+    return m_deleteSql;
+}
+
+const QString &Dataset::refreshSql() const
+{
+    const_cast<Dataset *>(this)->ensureModifySql();
+    return m_refreshSql;
+}
+
+void Dataset::setModifyTable(const QString &table, const QString &keyField, const QStringList &readOnlyColumns)
+{
+    m_modifyTable = table.toUpper();
+    m_modifyKey = keyField.toUpper();
+    m_modifyReadOnly.clear();
+    for (const auto &c : readOnlyColumns)
+        m_modifyReadOnly << c.toUpper();
+    m_modifyGenerated = false;
+}
+
+void Dataset::setGenerator(const QString &generator, const QString &keyField)
+{
+    m_generator = generator;
+    m_generatorKey = keyField;
+}
+
+void Dataset::ensureModifySql()
+{
+    if (m_modifyGenerated || m_modifyTable.isEmpty())
+        return;
+    Query q(m_transaction,
+            QStringLiteral("select trim(rf.rdb$field_name), iif(f.rdb$computed_blr is null, 0, 1) "
+                           "from rdb$relation_fields rf "
+                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                           "where rf.rdb$relation_name = :table order by rf.rdb$field_position"));
+    q.setParam(QStringLiteral("table"), m_modifyTable);
+    QStringList stored;
+    for (bool ok = q.open(); ok; ok = q.next()) {
+        const QString name = q.value(0).toString();
+        if (q.value(1).toLongLong() == 0 && !m_modifyReadOnly.contains(name))
+            stored << name;
+    }
+    if (stored.isEmpty())
+        throw DbError(QStringLiteral("%1 tablosu bulunamadı.").arg(m_modifyTable));
+    const QString keyCond = QStringLiteral("%1 = :OLD_%1").arg(m_modifyKey);
+    QStringList params, sets;
+    for (const auto &c : std::as_const(stored)) {
+        params << u':' + c;
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    }
+    if (m_insertSql.isEmpty())
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(m_modifyTable, stored.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    if (m_updateSql.isEmpty())
+        m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_modifyTable, sets.join(QStringLiteral(", ")), keyCond);
+    if (m_deleteSql.isEmpty())
+        m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_modifyTable, keyCond);
+    if (m_refreshSql.isEmpty())
+        m_refreshSql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_modifyTable, keyCond);
+    m_modifyGenerated = true;
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+QVariant Dataset::param(const QString &name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+void Dataset::setMasterSource(DataSource *source)
+{
+    if (m_masterConnection)
+        disconnect(m_masterConnection);
+    m_master = source;
+    if (source)
+        m_masterConnection = connect(source, &DataSource::currentChanged, this, &Dataset::masterChanged);
+}
+
+DataSource *Dataset::masterSource() const
+{
+    return m_master;
+}
+
+void Dataset::fillMasterParams(Statement &stmt) const
+{
+    for (const auto &name : stmt.paramNames())
+        if (m_params.contains(name))
+            stmt.setParam(name, m_params.value(name));
+    Dataset *master = m_master ? m_master->dataset() : nullptr;
+    if (!master)
+        return;
+    for (const auto &name : stmt.paramNames()) {
+        const int i = master->fieldIndex(name);
+        if (i >= 0)
+            stmt.setParam(name, master->isActive() ? master->currentValue(i) : QVariant());
+    }
+}
+
+void Dataset::masterChanged()
+{
+    if (!isActive() || !m_selectStmt)
+        return;
+    // Re-query only when a parameter the master fills has another value.
+    Dataset *master = m_master ? m_master->dataset() : nullptr;
+    bool changed = false;
+    for (const auto &name : m_selectStmt->paramNames()) {
+        const int i = master ? master->fieldIndex(name) : -1;
+        if (i < 0)
+            continue;
+        const QVariant now = master->isActive() ? master->currentValue(i) : QVariant();
+        if (!values::equal(now, m_masterValues.value(name)))
+            changed = true;
+    }
+    if (!changed)
+        return;
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        post();
+    close();
+    open();
+}
+
+void Dataset::prepare()
+{
+    if (m_selectSql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Sorgu metni boş."));
+    if (!m_selectStmt)
+        m_selectStmt = std::make_unique<Statement>(m_transaction, m_selectSql);
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    prepare();
+    m_selectStmt->clearParams();
+    fillMasterParams(*m_selectStmt);
+    m_masterValues.clear();
+    // Remember what the master filled, to tell later whether the master really moved.
+    Dataset *master = m_master ? m_master->dataset() : nullptr;
+    for (const auto &name : m_selectStmt->paramNames()) {
+        const int i = master ? master->fieldIndex(name) : -1;
+        if (i >= 0)
+            m_masterValues.insert(name, master->isActive() ? master->currentValue(i) : QVariant());
+    }
+    m_selectStmt->openCursor();
+    m_cursorOpen = true;
+    m_columns = m_selectStmt->columns();
+    m_rows.clear();
+    m_view.clear();
+    m_state = DatasetState::Browse;
+    fetchRows(m_fetchBatch);
+    m_current = m_view.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    Q_EMIT dataReset();
+    Q_EMIT afterOpen();
+    Q_EMIT afterScroll();
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    dropCursor();
+    m_rows.clear();
+    m_view.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_state = DatasetState::Inactive;
+    Q_EMIT dataReset();
+    Q_EMIT afterClose();
+}
+
+void Dataset::dropCursor()
+{
+    if (m_selectStmt)
+        m_selectStmt->closeCursor();
+    m_cursorOpen = false;
+}
+
+void Dataset::dropStatements()
+{
+    dropCursor();
+    m_selectStmt.reset();
+    m_insertStmt.reset();
+    m_updateStmt.reset();
+    m_deleteStmt.reset();
+    m_refreshStmt.reset();
+}
+
+void Dataset::fullRefresh()
+{
+    const int rec = recNo();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        post();
+    close();
+    open();
+    if (rec > 1)
+        setRecNo(rec);
+}
+
+bool Dataset::fetchRows(int count)
+{
+    if (!m_cursorOpen)
+        return false;
+    const int firstView = m_view.size();
+    int fetched = 0;
+    Row row;
+    while (fetched < count) {
+        if (!m_selectStmt->fetch(row)) {
+            m_cursorOpen = false;
+            break;
+        }
+        m_rows.append(std::move(row));
+        if (passesFilter(m_rows.constLast()))
+            m_view.append(m_rows.size() - 1);
+        ++fetched;
+    }
+    if (m_view.size() > firstView && m_state != DatasetState::Inactive)
+        Q_EMIT rowsAppended(firstView, m_view.size() - firstView);
+    return fetched > 0;
+}
+
+int Dataset::recordCount()
+{
+    fetchAll();
+    return m_view.size();
+}
+
+int Dataset::fetchedCount() const
+{
+    return m_view.size();
+}
+
+bool Dataset::canFetchMore() const
+{
+    return m_cursorOpen;
+}
+
+int Dataset::fetchMore(int count)
+{
+    const int before = m_view.size();
+    fetchRows(count);
+    return m_view.size() - before;
+}
+
+void Dataset::fetchAll()
+{
+    while (m_cursorOpen)
+        fetchRows(m_fetchBatch);
+}
+
+bool Dataset::isEmpty() const
+{
+    return m_view.isEmpty();
+}
+
+void Dataset::requireActive() const
+{
+    if (!isActive())
+        throw DbError(QStringLiteral("Veri kümesi kapalı."));
+}
+
+void Dataset::requireEditing() const
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        throw DbError(QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil."));
+}
+
+void Dataset::requireBrowse()
+{
+    requireActive();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        post();
+}
+
+void Dataset::setCurrent(int index, bool emitScroll)
+{
+    const bool moved = index != m_current;
+    m_current = index;
+    if (emitScroll && moved)
+        Q_EMIT afterScroll();
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    requireBrowse();
+    while (recNo > m_view.size() && m_cursorOpen)
+        fetchRows(m_fetchBatch);
+    if (m_view.isEmpty())
+        return;
+    const int index = std::clamp(recNo, 1, int(m_view.size())) - 1;
+    m_bof = index == 0;
+    m_eof = false;
+    setCurrent(index);
+}
+
+void Dataset::first()
+{
+    requireBrowse();
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    if (!m_view.isEmpty())
+        setCurrent(0);
+}
+
+void Dataset::last()
+{
+    requireBrowse();
+    fetchAll();
+    m_eof = true;
+    m_bof = m_view.isEmpty();
+    if (!m_view.isEmpty())
+        setCurrent(m_view.size() - 1);
+}
+
+void Dataset::next()
+{
+    requireBrowse();
+    if (m_current + 1 >= m_view.size() && m_cursorOpen)
+        fetchRows(m_fetchBatch);
+    if (m_current + 1 < m_view.size()) {
+        m_bof = false;
+        m_eof = false;
+        setCurrent(m_current + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    requireBrowse();
+    if (m_current > 0) {
+        m_eof = false;
+        m_bof = false;
+        setCurrent(m_current - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+bool Dataset::locate(const QString &field, const QVariant &value, int options)
+{
+    requireBrowse();
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw DbError(QStringLiteral("%1: Alan bulunamadı").arg(field));
+    const bool caseInsensitive = options & CaseInsensitive;
+    const bool partial = options & PartialKey;
+    const QString wanted = caseInsensitive ? values::turkishFold(values::toText(value)) : values::toText(value);
+    auto matches = [&](const QVariant &v) {
+        if (!caseInsensitive && !partial)
+            return values::equal(v, value);
+        const QString text = caseInsensitive ? values::turkishFold(values::toText(v)) : values::toText(v);
+        return partial ? text.startsWith(wanted) : text == wanted;
+    };
+    for (int i = 0;; ++i) {
+        while (i >= m_view.size()) {
+            if (!m_cursorOpen)
+                return false;
+            fetchRows(m_fetchBatch);
+        }
+        if (matches(m_rows[m_view[i]].value(column))) {
+            m_bof = i == 0;
+            m_eof = false;
+            setCurrent(i);
+            return true;
+        }
+    }
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList names;
+    for (const auto &c : m_columns)
+        names << c.name;
+    return names;
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Dataset::field(const QString &name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: Alan bulunamadı").arg(name));
+    return Field(this, i);
+}
+
+QVariant Dataset::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: Alan bulunamadı").arg(name));
+    return currentValue(i);
+}
+
+void Dataset::setValue(const QString &name, const QVariant &value)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: Alan bulunamadı").arg(name));
+    setCurrentValue(i, value);
+}
+
+QVariant Dataset::rowValue(int row, int column) const
+{
+    if (row < 0 || row >= m_view.size())
+        return {};
+    return m_rows[m_view[row]].value(column);
+}
+
+QVariant Dataset::rowValue(int row, const QString &column) const
+{
+    return rowValue(row, fieldIndex(column));
+}
+
+Row &Dataset::currentRow()
+{
+    return m_rows[m_view[m_current]];
+}
+
+const Row &Dataset::currentRow() const
+{
+    return m_rows[m_view[m_current]];
+}
+
+QVariant Dataset::currentValue(int column) const
+{
+    if (m_current < 0 || m_current >= m_view.size())
+        return {};
+    return currentRow().value(column);
+}
+
+void Dataset::setCurrentValue(int column, const QVariant &value)
+{
+    requireEditing();
+    if (column < 0 || column >= m_columns.size())
+        throw DbError(QStringLiteral("Geçersiz alan numarası: %1").arg(column));
+    currentRow()[column] = value;
+    Q_EMIT rowChanged(m_current);
+}
+
+QVariant Dataset::drawGeneratorValue()
+{
+    return Query::scalar(m_transaction, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+}
+
+void Dataset::insert()
+{
+    requireBrowse();
+    insertAt(m_current < 0 ? 0 : m_current);
+}
+
+void Dataset::append()
+{
+    requireBrowse();
+    fetchAll();
+    insertAt(m_view.size());
+}
+
+// Places a new empty row before view position `at` (at the end when `at` is past it).
+void Dataset::insertAt(int at)
+{
+    if (m_readOnly)
+        throw DbError(QStringLiteral("Veri kümesi salt okunur."));
+    const int rowsAt = at < m_view.size() ? m_view[at] : m_rows.size();
+    m_rows.insert(rowsAt, Row(m_columns.size()));
+    for (int &pos : m_view)
+        if (pos >= rowsAt)
+            ++pos;
+    m_view.insert(at, rowsAt);
+    m_current = at;
+    m_oldRow = Row(m_columns.size());
+    m_state = DatasetState::Insert;
+    m_eof = m_bof = false;
+    Q_EMIT rowInserted(at);
+    if (!m_generator.isEmpty()) {
+        const int key = fieldIndex(m_generatorKey);
+        if (key >= 0)
+            currentRow()[key] = drawGeneratorValue();
+    }
+    Q_EMIT afterInsert();
+}
+
+void Dataset::edit()
+{
+    requireActive();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return;
+    if (m_view.isEmpty()) {
+        insert();
+        return;
+    }
+    if (m_readOnly)
+        throw DbError(QStringLiteral("Veri kümesi salt okunur."));
+    m_oldRow = currentRow();
+    m_state = DatasetState::Edit;
+    Q_EMIT afterEdit();
+}
+
+Statement &Dataset::modifyStatement(std::unique_ptr<Statement> &stmt, const QString &sql, const char *what)
+{
+    if (sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Veri kümesinin %1 cümlesi yok.").arg(QString::fromLatin1(what)));
+    if (!stmt || stmt->sql() != sql)
+        stmt = std::make_unique<Statement>(m_transaction, sql);
+    return *stmt;
+}
+
+void Dataset::bindRowParams(Statement &stmt, const Row &row, const Row &old) const
+{
+    stmt.clearParams();
+    fillMasterParams(stmt);
+    for (const auto &name : stmt.paramNames()) {
+        int i = fieldIndex(name);
+        if (i >= 0) {
+            stmt.setParam(name, row.value(i));
+            continue;
+        }
+        if (name.startsWith(QLatin1String("OLD_")) && (i = fieldIndex(name.mid(4))) >= 0) {
+            stmt.setParam(name, old.value(i));
+            continue;
+        }
+        if (name.startsWith(QLatin1String("NEW_")) && (i = fieldIndex(name.mid(4))) >= 0)
+            stmt.setParam(name, row.value(i));
+    }
+}
+
+void Dataset::post()
+{
+    requireEditing();
+    Q_EMIT beforePost();
+    ensureModifySql();
+    const bool inserting = m_state == DatasetState::Insert;
+    Statement &stmt = inserting ? modifyStatement(m_insertStmt, m_insertSql, "ekleme")
+                                : modifyStatement(m_updateStmt, m_updateSql, "güncelleme");
+    bindRowParams(stmt, currentRow(), m_oldRow);
+    stmt.execute();
+    m_state = DatasetState::Browse;
+    m_oldRow = currentRow();
+    // Read back what the database derived from the stored row.
+    if (!m_refreshSql.isEmpty())
+        refresh();
+    else
+        Q_EMIT rowChanged(m_current);
+    Q_EMIT afterPost();
+}
+
+void Dataset::cancel()
+{
+    if (m_state == DatasetState::Insert) {
+        const int at = m_current;
+        removeBufferedRow(at);
+        m_state = DatasetState::Browse;
+            m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
+        m_eof = m_view.isEmpty();
+        Q_EMIT rowRemoved(at);
+        Q_EMIT afterCancel();
+        Q_EMIT afterScroll();
+    } else if (m_state == DatasetState::Edit) {
+        currentRow() = m_oldRow;
+        m_state = DatasetState::Browse;
+        Q_EMIT rowChanged(m_current);
+        Q_EMIT afterCancel();
+    }
+}
+
+void Dataset::deleteRecord()
+{
+    requireActive();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DatasetState::Edit)
+        cancel();
+    if (m_view.isEmpty())
+        throw DbError(QStringLiteral("Boş veri kümesinde silme yapılamaz."));
+    if (m_readOnly)
+        throw DbError(QStringLiteral("Veri kümesi salt okunur."));
+    ensureModifySql();
+    Statement &stmt = modifyStatement(m_deleteStmt, m_deleteSql, "silme");
+    bindRowParams(stmt, currentRow(), currentRow());
+    stmt.execute();
+    const int at = m_current;
+    removeBufferedRow(at);
+    if (m_view.size() <= at && m_cursorOpen)
+        fetchRows(m_fetchBatch);
+    m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
+    m_eof = m_view.isEmpty();
+    Q_EMIT rowRemoved(at);
+    Q_EMIT afterDelete();
+    Q_EMIT afterScroll();
+}
+
+void Dataset::refresh()
+{
+    requireActive();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert) {
+        post(); // post() refreshes the row itself
+        return;
+    }
+    ensureModifySql();
+    if (m_view.isEmpty() || m_refreshSql.isEmpty())
+        return; // without a refresh statement the buffered row is all there is
+    Statement &stmt = modifyStatement(m_refreshStmt, m_refreshSql, "yenileme");
+    bindRowParams(stmt, currentRow(), currentRow());
+    stmt.openCursor();
+    Row fresh;
+    if (stmt.fetch(fresh)) {
+        stmt.closeCursor();
+        applyRefreshedRow(m_current, fresh, stmt.columns());
+    } else {
+        // The row is gone from the database: drop it from the buffer too.
+        const int at = m_current;
+        removeBufferedRow(at);
+        m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
+        Q_EMIT rowRemoved(at);
+        Q_EMIT afterScroll();
+    }
+    Q_EMIT afterRefresh();
+}
+
+void Dataset::applyRefreshedRow(int viewRow, const Row &fresh, const QVector<ColumnInfo> &freshColumns)
+{
+    Row &row = m_rows[m_view[viewRow]];
+    for (int i = 0; i < freshColumns.size(); ++i) {
+        const int target = fieldIndex(freshColumns[i].name);
+        if (target >= 0)
+            row[target] = fresh.value(i);
+    }
+    if (viewRow == m_current)
+        m_oldRow = row;
+    Q_EMIT rowChanged(viewRow);
+}
+
+void Dataset::removeBufferedRow(int viewRow)
+{
+    const int rowsAt = m_view[viewRow];
+    m_rows.remove(rowsAt);
+    m_view.remove(viewRow);
+    for (int &pos : m_view)
+        if (pos > rowsAt)
+            --pos;
+}
+
+bool Dataset::passesFilter(const Row &row) const
+{
+    return !m_filter || m_filter(RowView(this, &row));
+}
+
+void Dataset::setFilter(RowFilter filter)
+{
+    if (isActive() && (m_state == DatasetState::Edit || m_state == DatasetState::Insert))
+        post();
+    m_filter = std::move(filter);
+    rebuildView();
+}
+
+void Dataset::rebuildView()
+{
+    const int currentRowPos = (m_current >= 0 && m_current < m_view.size()) ? m_view[m_current] : -1;
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    int newCurrent = -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (passesFilter(m_rows[i])) {
+            if (i == currentRowPos)
+                newCurrent = m_view.size();
+            m_view.append(i);
+        }
+    }
+    if (!isActive())
+        return;
+    m_current = newCurrent >= 0 ? newCurrent : (m_view.isEmpty() ? -1 : 0);
+    m_bof = m_current <= 0;
+    m_eof = m_view.isEmpty();
+    Q_EMIT dataReset();
+    Q_EMIT afterScroll();
+}
+
+} // namespace db

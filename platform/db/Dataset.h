@@ -1,0 +1,255 @@
+#pragma once
+
+#include "Decimal.h"
+#include "Statement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Database;
+class DataSource;
+class Dataset;
+class Transaction;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// A handle on one column of a dataset's current row.
+class Field
+{
+public:
+    Field(Dataset *dataset, int index) : m_dataset(dataset), m_index(index) {}
+
+    QString name() const;
+    int index() const { return m_index; }
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    void clear() { setValue(QVariant()); }
+    bool isNull() const;
+
+    // Text as the program shows it: dates dd.MM.yyyy, decimals with '.' and all their places.
+    QString asString() const;
+    qint64 asInt64() const;
+    int asInteger() const;
+    double asDouble() const;
+    Decimal asDecimal() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+
+private:
+    Dataset *m_dataset;
+    int m_index;
+};
+
+// Read-only view of one buffered row, handed to row filters.
+class RowView
+{
+public:
+    RowView(const Dataset *dataset, const Row *row) : m_dataset(dataset), m_row(row) {}
+    QVariant value(int column) const { return m_row->value(column); }
+    QVariant value(const QString &column) const;
+
+private:
+    const Dataset *m_dataset;
+    const Row *m_row;
+};
+
+// A buffered, scrollable, editable result set with its own select, insert,
+// update, delete and refresh statements, in one transaction. Rows are fetched
+// in batches as they are needed. A master data source fills the parameters
+// of the same name and re-opens the dataset whenever the master's current row
+// changes. Modify statements may be given, or generated from the table's
+// metadata; their `:FIELD` parameters take the row's values and `:OLD_FIELD`
+// the values the row had when it was read or last stored.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Dataset(Transaction *transaction, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Transaction *transaction() const { return m_transaction; }
+    Database *database() const;
+
+    // --- statements
+    void setSelectSql(const QString &sql);
+    const QString &selectSql() const { return m_selectSql; }
+    void setInsertSql(const QString &sql) { m_insertSql = sql; m_insertStmt.reset(); }
+    void setUpdateSql(const QString &sql) { m_updateSql = sql; m_updateStmt.reset(); }
+    void setDeleteSql(const QString &sql) { m_deleteSql = sql; m_deleteStmt.reset(); }
+    void setRefreshSql(const QString &sql) { m_refreshSql = sql; m_refreshStmt.reset(); }
+    const QString &insertSql() const;
+    const QString &updateSql() const;
+    const QString &deleteSql() const;
+    const QString &refreshSql() const;
+    // Modify statements for `table` keyed by `keyField`, over its stored (not computed)
+    // columns less `readOnlyColumns`; generated from the database's metadata on first use.
+    void setModifyTable(const QString &table, const QString &keyField = QStringLiteral("ID"),
+                        const QStringList &readOnlyColumns = {});
+    // The generator a new row's key is drawn from, as soon as the row is inserted.
+    void setGenerator(const QString &generator, const QString &keyField = QStringLiteral("ID"));
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // --- parameters and master link
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    void setMasterSource(DataSource *source);
+    DataSource *masterSource() const;
+
+    // --- opening and re-reading
+    void prepare();
+    void open();
+    void close();
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+    // Re-runs the select and returns to the same record number (or the last row).
+    void fullRefresh();
+    // Re-reads the current row through the refresh statement; pending edits are posted first.
+    void refresh();
+
+    // --- navigation (record numbers start at 1; 0 means no current row)
+    int recordCount();             // fetches every row first
+    int fetchedCount() const;      // rows fetched so far (that pass the filter)
+    bool canFetchMore() const;
+    int fetchMore(int count);
+    void fetchAll();
+    void setFetchBatch(int rows) { m_fetchBatch = std::max(1, rows); }
+    bool isEmpty() const;
+    int recNo() const { return m_current + 1; }
+    void setRecNo(int recNo);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    bool locate(const QString &field, const QVariant &value, int options = NoOptions);
+
+    // --- fields
+    int fieldCount() const { return m_columns.size(); }
+    QStringList fieldNames() const;
+    int fieldIndex(const QString &name) const;
+    const QVector<ColumnInfo> &columns() const { return m_columns; }
+    Field field(const QString &name);
+    Field field(int index) { return Field(this, index); }
+    Field fieldByName(const QString &name) { return field(name); }
+    QVariant value(const QString &name) const;
+    void setValue(const QString &name, const QVariant &value);
+    // Direct access for views: the row at a position of the (filtered) buffer.
+    QVariant rowValue(int row, int column) const;
+    QVariant rowValue(int row, const QString &column) const;
+
+    // --- editing
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+
+    // --- filter: rows that fail the predicate are hidden from navigation and views.
+    using RowFilter = std::function<bool(const RowView &)>;
+    void setFilter(RowFilter filter);
+    void clearFilter() { setFilter(nullptr); }
+    bool isFiltered() const { return bool(m_filter); }
+
+    // Internal: used by Field.
+    QVariant currentValue(int column) const;
+    void setCurrentValue(int column, const QVariant &value);
+
+Q_SIGNALS:
+    void afterOpen();
+    void afterClose();
+    void afterScroll();
+    void afterInsert();
+    void afterEdit();
+    void beforePost();
+    void afterPost();
+    void afterCancel();
+    void afterDelete();
+    void afterRefresh();
+    // For views: the buffer was replaced, rows were appended, one row's values changed,
+    // a row appeared or went away at a position.
+    void dataReset();
+    void rowsAppended(int first, int count);
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+
+private:
+    void requireActive() const;
+    void requireEditing() const;
+    void requireBrowse();
+    void ensureModifySql();
+    Statement &modifyStatement(std::unique_ptr<Statement> &stmt, const QString &sql, const char *what);
+    void bindRowParams(Statement &stmt, const Row &row, const Row &old) const;
+    void fillMasterParams(Statement &stmt) const;
+    void applyRefreshedRow(int viewRow, const Row &fresh, const QVector<ColumnInfo> &freshColumns);
+    bool fetchRows(int count);
+    void rebuildView();
+    bool passesFilter(const Row &row) const;
+    void insertAt(int at);
+    void removeBufferedRow(int viewRow);
+    void setCurrent(int index, bool emitScroll = true);
+    void masterChanged();
+    void dropStatements();
+    void dropCursor();
+    Row &currentRow();
+    const Row &currentRow() const;
+    QVariant drawGeneratorValue();
+
+    Transaction *m_transaction;
+    QString m_selectSql, m_insertSql, m_updateSql, m_deleteSql, m_refreshSql;
+    QString m_modifyTable, m_modifyKey;
+    QStringList m_modifyReadOnly;
+    bool m_modifyGenerated = false;
+    QString m_generator, m_generatorKey;
+    bool m_readOnly = false;
+    QVariantMap m_params;
+    QPointer<DataSource> m_master;
+    QMetaObject::Connection m_masterConnection;
+
+    std::unique_ptr<Statement> m_selectStmt, m_insertStmt, m_updateStmt, m_deleteStmt, m_refreshStmt;
+    QVector<ColumnInfo> m_columns;
+    QVector<Row> m_rows;      // every fetched row
+    QVector<int> m_view;      // positions in m_rows of the rows that pass the filter
+    RowFilter m_filter;
+    int m_current = -1;       // position in m_view
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_cursorOpen = false;
+    int m_fetchBatch = 1000;
+    DatasetState m_state = DatasetState::Inactive;
+    Row m_oldRow;             // values before edit / as last stored
+    QVariantMap m_masterValues; // parameter values the master filled at the last open
+};
+
+// The link a detail dataset or a view follows: it reports the master's
+// current row changes.
+class DataSource : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSource(Dataset *dataset = nullptr, QObject *parent = nullptr);
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
+
+Q_SIGNALS:
+    // The current row is another one, or its key values may have changed.
+    void currentChanged();
+
+private:
+    QPointer<Dataset> m_dataset;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace db

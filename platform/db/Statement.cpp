@@ -1,0 +1,523 @@
+#include "Statement.h"
+#include "Database.h"
+#include "Decimal.h"
+#include "FbApi.h"
+#include "SqlText.h"
+#include "Transaction.h"
+
+#include <ibase.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kCharSetNone = 0;
+constexpr unsigned kCharSetOctets = 1;
+constexpr unsigned kCharSetUtf8 = 4;
+
+QDate decodeDate(ISC_DATE d)
+{
+    unsigned y, m, day;
+    fb::util()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    unsigned h, m, s, frac;
+    fb::util()->decodeTime(t, &h, &m, &s, &frac);
+    return QTime(int(h), int(m), int(s), int(frac / 10));
+}
+
+ISC_DATE encodeDate(const QDate &d)
+{
+    return fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+ISC_TIME encodeTime(const QTime &t)
+{
+    return fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                  unsigned(t.msec()) * 10);
+}
+
+QString textFrom(const char *data, unsigned length, unsigned charSet)
+{
+    if (charSet == kCharSetUtf8 || charSet == kCharSetNone)
+        return QString::fromUtf8(data, int(length));
+    return QString::fromLatin1(data, int(length));
+}
+
+// Reads a whole blob in the given transaction.
+QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
+{
+    fb::Status st;
+    fb::Ref<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
+    QByteArray data;
+    char buffer[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&st, sizeof buffer, buffer, &got);
+        if (rc == IStatus::RESULT_NO_DATA)
+            break;
+        data.append(buffer, int(got));
+    }
+    blob->close(&st);
+    blob.detach();
+    return data;
+}
+
+ISC_QUAD writeBlob(IAttachment *att, ITransaction *tra, const QByteArray &data)
+{
+    fb::Status st;
+    ISC_QUAD id{};
+    fb::Ref<IBlob> blob(att->createBlob(&st, tra, &id, 0, nullptr));
+    for (int pos = 0; pos < data.size(); pos += 32768) {
+        const int n = std::min(32768, int(data.size()) - pos);
+        blob->putSegment(&st, unsigned(n), data.constData() + pos);
+    }
+    blob->close(&st);
+    blob.detach();
+    return id;
+}
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+struct Statement::Impl
+{
+    Transaction *transaction;
+    QString sql;
+    ParsedSql parsed;
+    fb::Ref<IStatement> stmt;
+    fb::Ref<IMessageMetadata> inMeta;
+    fb::Ref<IMessageMetadata> outMeta;
+    QVector<ColumnInfo> columns;
+    QVector<QVariant> params;
+    std::vector<unsigned char> outBuffer;
+    fb::Ref<IResultSet> cursor;
+    Row result;
+    unsigned type = 0;
+
+    IAttachment *attachment() const { return transaction->database()->attachment(); }
+
+    void prepare()
+    {
+        fb::Status st;
+        IAttachment *att = attachment();
+        stmt.reset(att->prepare(&st, transaction->handle(), 0, parsed.sql.toUtf8().constData(), 3,
+                                IStatement::PREPARE_PREFETCH_METADATA));
+        type = stmt->getType(&st);
+        inMeta.reset(stmt->getInputMetadata(&st));
+        outMeta.reset(stmt->getOutputMetadata(&st));
+        const unsigned count = outMeta->getCount(&st);
+        columns.clear();
+        for (unsigned i = 0; i < count; ++i) {
+            ColumnInfo c;
+            c.name = QString::fromUtf8(outMeta->getAlias(&st, i));
+            if (c.name.isEmpty())
+                c.name = QString::fromUtf8(outMeta->getField(&st, i));
+            c.relation = QString::fromUtf8(outMeta->getRelation(&st, i));
+            c.field = QString::fromUtf8(outMeta->getField(&st, i));
+            c.type = outMeta->getType(&st, i) & ~1u;
+            c.scale = outMeta->getScale(&st, i);
+            c.length = outMeta->getLength(&st, i);
+            c.subType = outMeta->getSubType(&st, i);
+            c.charSet = outMeta->getCharSet(&st, i);
+            columns << c;
+        }
+        outBuffer.assign(outMeta->getMessageLength(&st), 0);
+        params.resize(int(inMeta->getCount(&st)));
+    }
+
+    // Describes each parameter by the value it carries, so the server does the conversion.
+    std::pair<fb::Ref<IMessageMetadata>, std::vector<unsigned char>> buildInput()
+    {
+        fb::Status st;
+        const unsigned count = inMeta->getCount(&st);
+        if (count == 0)
+            return std::make_pair(fb::Ref<IMessageMetadata>(), std::vector<unsigned char>());
+        IAttachment *att = attachment();
+        ITransaction *tra = transaction->handle();
+        fb::Ref<IMetadataBuilder> builder(inMeta->getBuilder(&st));
+        std::vector<QByteArray> texts(count);
+        std::vector<ISC_QUAD> blobs(count);
+        // The builder keeps a parameter's old length when its type changes, so every
+        // fixed-size type is given its length too, or the message slots would overlap.
+        auto setFixed = [&](unsigned i, unsigned type, unsigned length) {
+            builder->setType(&st, i, type | 1u);
+            builder->setLength(&st, i, length);
+            builder->setScale(&st, i, 0);
+        };
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant &v = params[int(i)];
+            const unsigned declared = inMeta->getType(&st, i) & ~1u;
+            if (isNull(v))
+                continue; // the declared type, with the NULL flag set below
+
+            if (declared == SQL_BLOB) {
+                const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                            : v.toString().toUtf8();
+                blobs[i] = writeBlob(att, tra, data);
+                setFixed(i, SQL_BLOB, sizeof(ISC_QUAD));
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::QString:
+            case QMetaType::QByteArray: {
+                const bool bytes = v.typeId() == QMetaType::QByteArray;
+                texts[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
+                builder->setType(&st, i, SQL_VARYING | 1u);
+                builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                builder->setCharSet(&st, i, bytes ? kCharSetOctets : kCharSetUtf8);
+                builder->setScale(&st, i, 0);
+                break;
+            }
+            case QMetaType::Bool:
+                if (declared == SQL_BOOLEAN)
+                    setFixed(i, SQL_BOOLEAN, 1);
+                else
+                    setFixed(i, SQL_INT64, 8);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                setFixed(i, SQL_DOUBLE, 8);
+                break;
+            case QMetaType::QDate:
+                setFixed(i, SQL_TYPE_DATE, sizeof(ISC_DATE));
+                break;
+            case QMetaType::QTime:
+                setFixed(i, SQL_TYPE_TIME, sizeof(ISC_TIME));
+                break;
+            case QMetaType::QDateTime:
+                setFixed(i, SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+                break;
+            default:
+                if (v.userType() == qMetaTypeId<Decimal>()) {
+                    setFixed(i, SQL_INT64, 8);
+                    builder->setScale(&st, i, -v.value<Decimal>().scale());
+                } else {
+                    bool ok = false;
+                    v.toLongLong(&ok);
+                    if (!ok)
+                        throw DbError(QStringLiteral("Parametre değeri çevrilemedi: %1").arg(parsed.paramNames.value(int(i))));
+                    setFixed(i, SQL_INT64, 8);
+                }
+            }
+        }
+        fb::Ref<IMessageMetadata> meta(builder->getMetadata(&st));
+        std::vector<unsigned char> buffer(meta->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant &v = params[int(i)];
+            unsigned char *slot = buffer.data() + meta->getOffset(&st, i);
+            auto *nullFlag = reinterpret_cast<short *>(buffer.data() + meta->getNullOffset(&st, i));
+            if (isNull(v)) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            const unsigned t = meta->getType(&st, i) & ~1u;
+            switch (t) {
+            case SQL_BLOB:
+                std::memcpy(slot, &blobs[i], sizeof(ISC_QUAD));
+                break;
+            case SQL_VARYING: {
+                const auto len = static_cast<unsigned short>(texts[i].size());
+                std::memcpy(slot, &len, 2);
+                std::memcpy(slot + 2, texts[i].constData(), len);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *slot = v.toBool() ? 1 : 0;
+                break;
+            case SQL_DOUBLE: {
+                const double d = v.toDouble();
+                std::memcpy(slot, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const ISC_DATE d = encodeDate(v.toDate());
+                std::memcpy(slot, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME tm = encodeTime(v.toTime());
+                std::memcpy(slot, &tm, sizeof tm);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+                std::memcpy(slot, &ts, sizeof ts);
+                break;
+            }
+            case SQL_INT64: {
+                const qint64 n = v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().units()
+                                                                         : (v.typeId() == QMetaType::Bool ? qint64(v.toBool()) : v.toLongLong());
+                std::memcpy(slot, &n, sizeof n);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return {std::move(meta), std::move(buffer)};
+    }
+
+    Row decodeRow(const unsigned char *buffer)
+    {
+        fb::Status st;
+        Row row(columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            const ColumnInfo &c = columns[i];
+            const auto *nullFlag = reinterpret_cast<const short *>(buffer + outMeta->getNullOffset(&st, unsigned(i)));
+            if (*nullFlag)
+                continue;
+            const unsigned char *p = buffer + outMeta->getOffset(&st, unsigned(i));
+            QVariant &out = row[i];
+            switch (c.type) {
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                out = c.charSet == kCharSetOctets ? QVariant(QByteArray(reinterpret_cast<const char *>(p + 2), len))
+                                                  : QVariant(textFrom(reinterpret_cast<const char *>(p + 2), len, c.charSet));
+                break;
+            }
+            case SQL_TEXT: {
+                if (c.charSet == kCharSetOctets) {
+                    out = QByteArray(reinterpret_cast<const char *>(p), int(c.length));
+                } else {
+                    QString s = textFrom(reinterpret_cast<const char *>(p), c.length, c.charSet);
+                    // CHAR values come padded with blanks.
+                    int end = s.size();
+                    while (end > 0 && s[end - 1] == u' ')
+                        --end;
+                    s.truncate(end);
+                    out = s;
+                }
+                break;
+            }
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64: {
+                qint64 n = 0;
+                if (c.type == SQL_SHORT) {
+                    qint16 x;
+                    std::memcpy(&x, p, 2);
+                    n = x;
+                } else if (c.type == SQL_LONG) {
+                    qint32 x;
+                    std::memcpy(&x, p, 4);
+                    n = x;
+                } else {
+                    std::memcpy(&n, p, 8);
+                }
+                if (c.scale < 0)
+                    out = QVariant::fromValue(Decimal(n, -c.scale));
+                else
+                    out = n;
+                break;
+            }
+            case SQL_FLOAT: {
+                float f;
+                std::memcpy(&f, p, sizeof f);
+                out = double(f);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double d;
+                std::memcpy(&d, p, sizeof d);
+                out = d;
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, p, sizeof d);
+                out = decodeDate(d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, p, sizeof t);
+                out = decodeTime(t);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, p, sizeof ts);
+                out = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+                break;
+            }
+            case SQL_BOOLEAN:
+                out = *p != 0;
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                const QByteArray data = readBlob(attachment(), transaction->handle(), id);
+                if (c.subType == 1)
+                    out = textFrom(data.constData(), unsigned(data.size()), c.charSet);
+                else
+                    out = data;
+                break;
+            }
+            default:
+                throw DbError(QStringLiteral("Desteklenmeyen sütun türü: %1 (%2)").arg(c.name).arg(c.type));
+            }
+        }
+        return row;
+    }
+};
+
+Statement::Statement(Transaction *transaction, const QString &sql) : d(std::make_unique<Impl>())
+{
+    d->transaction = transaction;
+    d->sql = sql;
+    d->parsed = parseNamedParameters(sql);
+    fb::guarded([&] { d->prepare(); });
+}
+
+Statement::~Statement()
+{
+    abandonCursor();
+    if (d->stmt) {
+        try {
+            fb::Status st;
+            d->stmt->free(&st);
+            d->stmt.detach();
+        } catch (...) {
+        }
+    }
+}
+
+const QString &Statement::sql() const
+{
+    return d->sql;
+}
+
+const QStringList &Statement::paramNames() const
+{
+    return d->parsed.paramNames;
+}
+
+bool Statement::hasParam(const QString &name) const
+{
+    return d->parsed.paramNames.contains(name.toUpper());
+}
+
+void Statement::setParam(const QString &name, const QVariant &value)
+{
+    const QString upper = name.toUpper();
+    for (int i = 0; i < d->parsed.paramNames.size(); ++i)
+        if (d->parsed.paramNames[i] == upper && i < d->params.size())
+            d->params[i] = value;
+}
+
+void Statement::setParam(int index, const QVariant &value)
+{
+    if (index >= 0 && index < d->params.size())
+        d->params[index] = value;
+}
+
+void Statement::clearParams()
+{
+    for (auto &p : d->params)
+        p = QVariant();
+}
+
+bool Statement::isSelect() const
+{
+    return d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
+}
+
+const QVector<ColumnInfo> &Statement::columns() const
+{
+    return d->columns;
+}
+
+Transaction *Statement::transaction() const
+{
+    return d->transaction;
+}
+
+int Statement::execute()
+{
+    return fb::guarded([&] {
+        fb::Status st;
+        auto [meta, buffer] = d->buildInput();
+        const bool hasOutput = !d->columns.isEmpty();
+        d->stmt->execute(&st, d->transaction->handle(), meta.get(), buffer.empty() ? nullptr : buffer.data(),
+                         hasOutput ? d->outMeta.get() : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
+        d->result = hasOutput ? d->decodeRow(d->outBuffer.data()) : Row();
+        const ISC_UINT64 affected = d->stmt->getAffectedRecords(&st);
+        return int(affected);
+    });
+}
+
+const Row &Statement::result() const
+{
+    return d->result;
+}
+
+void Statement::openCursor()
+{
+    closeCursor();
+    fb::guarded([&] {
+        fb::Status st;
+        auto [meta, buffer] = d->buildInput();
+        d->cursor.reset(d->stmt->openCursor(&st, d->transaction->handle(), meta.get(),
+                                            buffer.empty() ? nullptr : buffer.data(), d->outMeta.get(), 0));
+    });
+}
+
+bool Statement::fetch(Row &row)
+{
+    if (!d->cursor)
+        return false;
+    return fb::guarded([&] {
+        fb::Status st;
+        if (d->cursor->fetchNext(&st, d->outBuffer.data()) != IStatus::RESULT_OK) {
+            closeCursor();
+            return false;
+        }
+        row = d->decodeRow(d->outBuffer.data());
+        return true;
+    });
+}
+
+bool Statement::isCursorOpen() const
+{
+    return bool(d->cursor);
+}
+
+void Statement::closeCursor()
+{
+    if (!d->cursor)
+        return;
+    IResultSet *rs = d->cursor.detach();
+    try {
+        fb::Status st;
+        rs->close(&st);
+    } catch (const FbException &) {
+        rs->release();
+    }
+}
+
+void Statement::abandonCursor()
+{
+    closeCursor();
+}
+
+} // namespace db

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace db {
+
+class Database;
+
+// A long-lived read-committed transaction. It starts on first use and is never
+// ended during a run: commitRetaining() and rollbackRetaining() make changes
+// permanent or undo them while keeping the transaction (and its open cursors).
+class Transaction : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        bool write = true;
+        bool recVersion = true;
+        bool wait = false; // nowait: a lock conflict fails at once with the server's message
+    };
+
+    explicit Transaction(Database *database, QObject *parent = nullptr);
+    Transaction(Database *database, const Options &options, QObject *parent = nullptr);
+    ~Transaction() override;
+
+    Database *database() const { return m_database; }
+    const Options &options() const { return m_options; }
+    void setOptions(const Options &options) { m_options = options; }
+
+    bool isActive() const { return m_handle != nullptr; }
+    void start();
+    void commitRetaining();
+    void rollbackRetaining();
+    // Ends the transaction; the next use starts a new one.
+    void commit();
+    void rollback();
+
+    // The running transaction, started if needed.
+    Firebird::ITransaction *handle();
+
+Q_SIGNALS:
+    // Before a hard end: open cursors of this transaction stop being readable.
+    void aboutToEnd();
+    void committed();
+    void rolledBack();
+
+private:
+    void end(bool commit);
+
+    Database *m_database;
+    Options m_options;
+    Firebird::ITransaction *m_handle = nullptr;
+};
+
+} // namespace db

@@ -1,0 +1,396 @@
+#include "Db.h"
+#include "TempDatabase.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+const QString kKisiSelect = QStringLiteral("select * from KISI order by ID");
+}
+
+class TestDataset : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::TemplateDatabase> m_template;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Transaction> m_tr;
+    QString m_path;
+
+    std::unique_ptr<Dataset> kisiDataset(Transaction *tr = nullptr)
+    {
+        auto ds = std::make_unique<Dataset>(tr ? tr : m_tr.get());
+        ds->setSelectSql(kKisiSelect);
+        ds->setModifyTable(QStringLiteral("KISI"));
+        ds->setGenerator(QStringLiteral("GEN_KISI_ID"));
+        return ds;
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        return Query::scalar(m_tr.get(), sql);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_template = std::make_unique<testsupport::TemplateDatabase>(testsupport::readTextFile(QStringLiteral(TEST_SCHEMA)));
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_path = m_template->copyTo(m_dir->path());
+        m_db = std::make_unique<Database>();
+        m_db->setFileName(m_path);
+        m_db->open();
+        m_tr = std::make_unique<Transaction>(m_db.get());
+    }
+
+    void cleanup()
+    {
+        m_tr.reset();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void readsTypedValues()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->field(QStringLiteral("ad")).asString(), QStringLiteral("Çağlar Işık"));
+        QCOMPARE(ds->value(QStringLiteral("BAKIYE")).value<Decimal>(), Decimal(1050, 2));
+        QCOMPARE(ds->field(QStringLiteral("YARI")).asDecimal(), Decimal(525, 2));
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 1);
+        QVERIFY(ds->field(QStringLiteral("TARIH")).isNull());
+        QCOMPARE(ds->fieldIndex(QStringLiteral("bakiye")), 3);
+    }
+
+    // Money, prices and quantities go out and come back unchanged, however large.
+    void exactNumbersRoundTrip_data()
+    {
+        QTest::addColumn<QString>("bakiye");
+        QTest::addColumn<QString>("fiyat");
+        QTest::addColumn<QString>("miktar");
+        QTest::newRow("largest") << "92233720368547758.07" << "9223372036854.775807" << "922337203685477.5807";
+        QTest::newRow("smallest") << "-92233720368547758.08" << "-0.000001" << "0.0001";
+        QTest::newRow("cents") << "0.10" << "1234.567891" << "3.3333";
+    }
+    void exactNumbersRoundTrip()
+    {
+        QFETCH(QString, bakiye);
+        QFETCH(QString, fiyat);
+        QFETCH(QString, miktar);
+        auto ds = kisiDataset();
+        ds->open();
+        ds->edit();
+        ds->setValue(QStringLiteral("BAKIYE"), QVariant::fromValue(*Decimal::parse(bakiye)));
+        ds->setValue(QStringLiteral("FIYAT"), QVariant::fromValue(*Decimal::parse(fiyat)));
+        ds->setValue(QStringLiteral("MIKTAR"), QVariant::fromValue(*Decimal::parse(miktar)));
+        ds->post();
+        // Read and post back untouched: nothing may drift.
+        ds->fullRefresh();
+        ds->edit();
+        ds->post();
+        ds->fullRefresh();
+        QCOMPARE(ds->field(QStringLiteral("BAKIYE")).asDecimal().toString(), bakiye);
+        QCOMPARE(ds->field(QStringLiteral("FIYAT")).asDecimal().toString(), fiyat);
+        QCOMPARE(ds->field(QStringLiteral("MIKTAR")).asDecimal().toString(), miktar);
+        QCOMPARE(scalar(QStringLiteral("select cast(BAKIYE as varchar(30)) from KISI where ID = 1")).toString(), bakiye);
+    }
+
+    void textDatesAndBlobsRoundTrip()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        ds->edit();
+        const QString notes = QStringLiteral("Uzun not: ğüşıöçĞÜŞİÖÇ\n") + QString(70000, u'x');
+        const QDateTime stamp(QDate(2026, 12, 13), QTime(9, 5, 7));
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("O'Brien ' or 1=1 --"));
+        ds->setValue(QStringLiteral("TARIH"), QDate(2024, 2, 29));
+        ds->setValue(QStringLiteral("ZAMAN"), stamp);
+        ds->setValue(QStringLiteral("NOTLAR"), notes);
+        ds->post();
+        ds->fullRefresh();
+        QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("O'Brien ' or 1=1 --"));
+        QCOMPARE(ds->field(QStringLiteral("TARIH")).asDate(), QDate(2024, 2, 29));
+        QCOMPARE(ds->field(QStringLiteral("ZAMAN")).asDateTime(), stamp);
+        QCOMPARE(ds->field(QStringLiteral("NOTLAR")).asString(), notes);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from KISI")).toInt(), 3);
+    }
+
+    void insertDrawsKeyBeforePost()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        QSignalSpy inserted(ds.get(), &Dataset::afterInsert);
+        QSignalSpy posted(ds.get(), &Dataset::afterPost);
+        ds->insert();
+        QCOMPARE(ds->state(), DatasetState::Insert);
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 101);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from KISI where ID = 101")).toInt(), 0);
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("Yeni"));
+        ds->setValue(QStringLiteral("BAKIYE"), QVariant::fromValue(Decimal(500, 2)));
+        ds->post();
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        // The trigger's value is read back after the post.
+        QCOMPARE(ds->field(QStringLiteral("DURUM")).asString(), QStringLiteral("B"));
+        QCOMPARE(ds->field(QStringLiteral("YARI")).asDecimal(), Decimal(250, 2));
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 101")).toString(), QStringLiteral("Yeni"));
+    }
+
+    // The movement dataset goes back to edit after every post; a handler may do that.
+    void afterPostHandlerCanReturnToEdit()
+    {
+        auto ds = kisiDataset();
+        connect(ds.get(), &Dataset::afterPost, ds.get(), [d = ds.get()] { d->edit(); });
+        connect(ds.get(), &Dataset::afterInsert, ds.get(), [d = ds.get()] {
+            d->setValue(QStringLiteral("AD"), QStringLiteral("varsayılan"));
+        });
+        ds->open();
+        ds->insert();
+        QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("varsayılan"));
+        ds->post();
+        QCOMPARE(ds->state(), DatasetState::Edit);
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 101);
+        ds->setValue(QStringLiteral("BAKIYE"), QVariant::fromValue(Decimal(1, 0)));
+        ds->post();
+        QCOMPARE(ds->state(), DatasetState::Edit);
+        QCOMPARE(ds->field(QStringLiteral("DURUM")).asString(), QStringLiteral("B"));
+        ds->cancel();
+        QCOMPARE(ds->state(), DatasetState::Browse);
+    }
+
+    void cancelAndDelete()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        ds->setRecNo(2);
+        ds->insert();
+        QCOMPARE(ds->recNo(), 2);
+        ds->cancel();
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 2);
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("değişti"));
+        ds->cancel();
+        QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("İpek Şahin"));
+        ds->deleteRecord();
+        QCOMPARE(ds->recordCount(), 2);
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 3);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from KISI where ID = 2")).toInt(), 0);
+    }
+
+    // A refresh statement with a join brings the joined column of the current row.
+    void refreshCurrentRowWithJoin()
+    {
+        Dataset ds(m_tr.get());
+        ds.setSelectSql(QStringLiteral("select k.*, g.AD as GRUP_AD from KISI k left join GRUP g on g.ID = k.GRUP_ID order by k.ID"));
+        ds.setModifyTable(QStringLiteral("KISI"));
+        ds.setRefreshSql(QStringLiteral("select k.*, g.AD as GRUP_AD from KISI k left join GRUP g on g.ID = k.GRUP_ID where k.ID = :OLD_ID"));
+        ds.open();
+        QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Müşteriler"));
+        Query::exec(m_tr.get(), QStringLiteral("update KISI set GRUP_ID = 2, BAKIYE = 0 where ID = 1"));
+        QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Müşteriler"));
+        ds.refresh();
+        QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Tedarikçiler"));
+        QCOMPARE(ds.field(QStringLiteral("DURUM")).asString(), QStringLiteral("K"));
+        // An insert through the generated statement, then refreshed through the joined one.
+        ds.insert();
+        ds.setValue(QStringLiteral("ID"), 50);
+        ds.setValue(QStringLiteral("GRUP_ID"), 1);
+        ds.post();
+        QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Müşteriler"));
+    }
+
+    void generatedModifyStatementsSkipComputedColumns()
+    {
+        auto ds = kisiDataset();
+        QVERIFY(ds->insertSql().contains(QStringLiteral("DURUM")));
+        QVERIFY(!ds->insertSql().contains(QStringLiteral("YARI")));
+        QVERIFY(ds->updateSql().endsWith(QStringLiteral("WHERE ID = :OLD_ID")));
+        Dataset readOnlyColumns(m_tr.get());
+        readOnlyColumns.setModifyTable(QStringLiteral("KISI"), QStringLiteral("ID"), {QStringLiteral("durum")});
+        QVERIFY(!readOnlyColumns.insertSql().contains(QStringLiteral("DURUM")));
+    }
+
+    void fullRefreshKeepsRecordNumber()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        ds->setRecNo(3);
+        Query::exec(m_tr.get(), QStringLiteral("update KISI set AD = 'Başka' where ID = 3"));
+        ds->fullRefresh();
+        QCOMPARE(ds->recNo(), 3);
+        QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("Başka"));
+        Query::exec(m_tr.get(), QStringLiteral("delete from KISI where ID = 3"));
+        ds->fullRefresh();
+        QCOMPARE(ds->recNo(), 2); // past the end: the last row
+    }
+
+    void locateFollowsTurkishCase()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        QVERIFY(ds->locate(QStringLiteral("AD"), QStringLiteral("ipek"), Dataset::CaseInsensitive | Dataset::PartialKey));
+        QCOMPARE(ds->recNo(), 2);
+        QVERIFY(ds->locate(QStringLiteral("AD"), QStringLiteral("ırmak öztürk"), Dataset::CaseInsensitive));
+        QCOMPARE(ds->recNo(), 3);
+        QVERIFY(!ds->locate(QStringLiteral("AD"), QStringLiteral("irmak öztürk"), Dataset::CaseInsensitive));
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        QCOMPARE(ds->recNo(), 1);
+        QVERIFY(!ds->locate(QStringLiteral("AD"), QStringLiteral("çağlar"))); // case-sensitive by default
+    }
+
+    void detailFollowsMaster()
+    {
+        Dataset groups(m_tr.get());
+        groups.setSelectSql(QStringLiteral("select * from GRUP order by ID"));
+        DataSource groupSource(&groups);
+        Dataset people(m_tr.get());
+        people.setSelectSql(QStringLiteral("select * from KISI where GRUP_ID = :id order by ID"));
+        people.setMasterSource(&groupSource);
+        groups.open();
+        people.open();
+        QCOMPARE(people.recordCount(), 2);
+        QSignalSpy reopened(&people, &Dataset::afterOpen);
+        groups.next();
+        QCOMPARE(people.recordCount(), 1);
+        QCOMPARE(people.field(QStringLiteral("AD")).asString(), QStringLiteral("Irmak Öztürk"));
+        QCOMPARE(reopened.count(), 1);
+        // Re-reading the master on the same row does not re-query the detail.
+        groups.refresh();
+        QCOMPARE(reopened.count(), 1);
+        groups.close();
+        QCOMPARE(people.recordCount(), 0);
+    }
+
+    void rowFilterHidesRows()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        ds->setRecNo(3);
+        ds->setFilter([](const RowView &row) { return values::toDecimal(row.value(QStringLiteral("BAKIYE"))) <= Decimal(0, 0); });
+        QCOMPARE(ds->recordCount(), 2);
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 3); // the current row still passes
+        ds->first();
+        QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 2);
+        int seen = 0;
+        for (ds->first(); !ds->eof(); ds->next())
+            ++seen;
+        QCOMPARE(seen, 2);
+        ds->clearFilter();
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
+    void fetchesLazily()
+    {
+        Query::exec(m_tr.get(), QStringLiteral(
+            "execute block as declare i integer = 1000; begin while (i < 1250) do begin "
+            "insert into KISI (ID, AD) values (:i, 'Kişi ' || :i); i = i + 1; end end"));
+        auto ds = kisiDataset();
+        ds->setFetchBatch(100);
+        QSignalSpy appended(ds.get(), &Dataset::rowsAppended);
+        ds->open();
+        QCOMPARE(ds->fetchedCount(), 100);
+        QVERIFY(ds->canFetchMore());
+        ds->setRecNo(150);
+        QCOMPARE(ds->fetchedCount(), 200);
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1249));
+        QCOMPARE(ds->fetchedCount(), 253);
+        QVERIFY(!ds->canFetchMore());
+        QVERIFY(appended.count() >= 2);
+        QCOMPARE(ds->recordCount(), 253);
+    }
+
+    // Everything posted since the last commit goes, and only that.
+    void rollbackRetainingUndoesSinceLastCommit()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("kalıcı"));
+        ds->post();
+        m_tr->commitRetaining();
+        ds->insert();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("geçici"));
+        ds->post();
+        ds->setRecNo(2);
+        ds->deleteRecord();
+        m_tr->rollbackRetaining();
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("kalıcı"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from KISI")).toInt(), 3);
+        // The transaction goes on: the dataset's cursor still works after a re-read.
+        ds->fullRefresh();
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
+    void commitIsSeenByAnotherConnection()
+    {
+        Database other;
+        other.setFileName(m_path);
+        other.open();
+        Transaction otherTr(&other);
+        Query::exec(m_tr.get(), QStringLiteral("update KISI set AD = 'yeni' where ID = 1"));
+        QCOMPARE(Query::scalar(&otherTr, QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("Çağlar Işık"));
+        m_tr->commitRetaining();
+        QCOMPARE(Query::scalar(&otherTr, QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("yeni"));
+    }
+
+    void nowaitConflictFailsAtOnce()
+    {
+        Database other;
+        other.setFileName(m_path);
+        other.open();
+        Transaction otherTr(&other, Transaction::Options{true, true, false});
+        Query::exec(m_tr.get(), QStringLiteral("update KISI set AD = 'birinci' where ID = 1"));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            Query::exec(&otherTr, QStringLiteral("update KISI set AD = 'ikinci' where ID = 1"));
+            QFAIL("the conflicting update went through");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("conflict")) || e.text().contains(QStringLiteral("deadlock")),
+                     qPrintable(e.text()));
+        }
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void errorsCarryServerText()
+    {
+        Dataset ds(m_tr.get());
+        ds.setSelectSql(QStringLiteral("select * from YOK_BOYLE"));
+        try {
+            ds.open();
+            QFAIL("opened a missing table");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("YOK_BOYLE")), qPrintable(e.text()));
+            QCOMPARE(e.sqlCode(), -204);
+        }
+        QVERIFY(!ds.isActive());
+        Database missing;
+        missing.setFileName(m_dir->path() + QStringLiteral("/yok.fdb"));
+        QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
+    }
+
+    void secondProcessOpensSameFile()
+    {
+        // This process keeps the file open while another one reads it.
+        QCOMPARE(scalar(QStringLiteral("select count(*) from KISI")).toInt(), 3);
+        QProcess probe;
+        probe.start(QStringLiteral(DB_PROBE), {m_path});
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
