@@ -134,7 +134,7 @@ struct Statement::Impl
             c.scale = outMeta->getScale(&st, i);
             c.length = outMeta->getLength(&st, i);
             c.subType = outMeta->getSubType(&st, i);
-            c.charSet = outMeta->getCharSet(&st, i);
+            c.charSet = outMeta->getCharSet(&st, i) & 0xFFu; // the high byte names the collation
             columns << c;
         }
         outBuffer.assign(outMeta->getMessageLength(&st), 0);

@@ -1,0 +1,34 @@
+#include "Schema.h"
+
+#include <QFile>
+#include <stdexcept>
+
+static void initSchemaResources()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace data {
+
+namespace {
+QString readResource(const QString &path)
+{
+    initSchemaResources();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("missing resource " + path).toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+QString registrySchemaSql()
+{
+    return readResource(QStringLiteral(":/sql/registry.sql"));
+}
+
+QString companySchemaSql()
+{
+    return readResource(QStringLiteral(":/sql/company.sql"));
+}
+
+} // namespace data

@@ -1,0 +1,651 @@
+/*
+  Company database template (Bos_Data/DATA.FDB). Every company database is a
+  file copy of the database this script builds.
+
+  Runs on an already created database (page size 16384, default character set
+  UTF8) over a UTF8 connection.
+
+  Sorting
+    The TR_TR collation (ICU, Turkish locale) is the default collation of UTF8,
+    so every text column created below sorts by the Turkish alphabet:
+    C before Ç, I before İ, S before Ş, and ı/I, i/İ are case pairs.
+
+  Rules the database keeps with triggers, inside the posting transaction.
+  The client posts a row and reads it back.
+    Movements (CARI_HAREKET)
+      BORC_TUTAR is TUTAR when BORC_ALACAK is B, else 0. ALACAK_TUTAR is
+      TUTAR when BORC_ALACAK is A, else 0. A NULL TUTAR counts as 0, any other
+      side (the dash, empty, NULL, lower case) gives 0 on both. YIL and AY come from TARIH.
+    Account totals (CARI_KART)
+      TOPLAM_BORC and TOPLAM_ALACAK follow the movements step by step: a new
+      movement adds its amounts, a changed one takes the old amounts off its
+      old account and puts the new ones on its new account, a deleted one takes
+      its amounts off. A new account starts at zero. Only the movement triggers
+      may change the totals: they mark their own updates with the transaction
+      context variable CARI_TOPLAM_GUNCELLE = 1 and any other update of an
+      account keeps the stored totals, whatever values it carries.
+      BAKIYE_DURUM is always derived: K when debit equals credit, B when debit
+      is larger, A when credit is larger. TOPLAM_BAKIYE = debit minus credit.
+    Invoices (CARI_HAREKET rows with ISLEM_YERI = F, lines in HAREKET_DETAY)
+      A line naming an existing stock card takes the card code, name, unit,
+      unit price, VAT rate (and the VAT inclusion flag when the card has one)
+      whenever the line is inserted with that card or moved to another card.
+      A later update that keeps the card keeps whatever the user typed over
+      those columns. Then the line amounts are derived (see SATIR_HESAPLA).
+      The invoice totals are the sums of its lines: TOPLAM = sum of TUTAR,
+      ISKONTO_TOPLAM = sum of INDIRIM_TUTARI, MATRAH = sum of MATRAH,
+      KDV_TOPLAM = sum of KDV_TUTARI, TUTAR = sum of KDVLI_MATRAH. An invoice
+      without lines totals zero. Deleting a movement deletes its lines.
+
+  Line arithmetic (procedure SATIR_HESAPLA)
+    Every amount is rounded to 2 decimals per line, half away from zero.
+    NULL quantity, price and discount rates count as 0, a NULL VAT rate as 0,
+    and a KDV_DURUM other than 2 means the price excludes VAT.
+      gross            = MIKTAR x BIRIM_FIYAT, computed exactly
+    Price without VAT (KDV_DURUM 1, Hariç):
+      TUTAR            = round2(gross)
+      ISK_TUTAR        = round2(TUTAR x ISKONTO_ORANI / 100)
+      ALT_ISK_TUTAR    = round2((TUTAR - ISK_TUTAR) x ALT_ISK / 100)
+      INDIRIM_TUTARI   = ISK_TUTAR + ALT_ISK_TUTAR
+      MATRAH           = TUTAR - INDIRIM_TUTARI
+      KDV_TUTARI       = round2(MATRAH x KDV_ORANI / 100)
+      KDVLI_MATRAH     = MATRAH + KDV_TUTARI
+    Price with VAT (KDV_DURUM 2, Dahil), with k = 1 + KDV_ORANI / 100:
+      g                = round2(gross)                    gross with VAT
+      d1               = round2(g x ISKONTO_ORANI / 100)  first discount with VAT
+      d2               = round2((g - d1) x ALT_ISK / 100) second discount with VAT
+      KDVLI_MATRAH     = g - d1 - d2
+      MATRAH           = round2(KDVLI_MATRAH / k)
+      KDV_TUTARI       = KDVLI_MATRAH - MATRAH
+      TUTAR            = round2(g / k)
+      INDIRIM_TUTARI   = TUTAR - MATRAH
+      ISK_TUTAR        = round2(d1 / k), or all of INDIRIM_TUTARI when d2 is 0
+      ALT_ISK_TUTAR    = INDIRIM_TUTARI - ISK_TUTAR
+    Both cases:
+      SATIR_FIYAT      = MATRAH / MIKTAR rounded to 6 decimals, 0 when MIKTAR is 0
+      SATIR_TUTAR      = KDVLI_MATRAH
+    Exact numerics only, no floating point. The product is split into integer
+    and fractional parts so that lines up to about 9e12 do not overflow.
+
+  Due texts (computed when a movement is read)
+    VADE        term from TARIH to VADE_TARIHI in days, like  30 gün
+                (0 gün on the same day, negative when the due date lies
+                before TARIH, empty text without a due date or without TARIH).
+    VADE_GECEN  days past due as of CURRENT_DATE, like  12 gün  when
+                VADE_TARIHI is before today, else empty text.
+
+  References between tables are guarded by the program, not by foreign keys.
+*/
+
+CREATE COLLATION TR_TR FOR UTF8 FROM UNICODE 'LOCALE=tr_TR';
+ALTER CHARACTER SET UTF8 SET DEFAULT COLLATION TR_TR;
+
+CREATE SEQUENCE GEN_CARI_GRUP_ID;
+CREATE SEQUENCE GEN_CARI_KART_ID;
+CREATE SEQUENCE GEN_CARI_HAREKET_ID;
+CREATE SEQUENCE GEN_HAREKET_DETAY_ID;
+CREATE SEQUENCE GEN_STOK_KART_ID;
+CREATE SEQUENCE GEN_TANIMLAR_ID;
+
+/* Account groups as a tree. PR_PARENT NULL or -1 is the top level. */
+CREATE TABLE CARI_GRUP (
+  PR_ID     INTEGER NOT NULL,
+  PR_PARENT INTEGER,
+  PR_NAME   VARCHAR(100),
+  CONSTRAINT PK_CARI_GRUP PRIMARY KEY (PR_ID)
+);
+
+/* Current accounts of customers and suppliers. */
+CREATE TABLE CARI_KART (
+  ID            INTEGER NOT NULL,
+  CARI_KODU     VARCHAR(50),
+  UNVANI        VARCHAR(150),
+  OZEL_KOD      VARCHAR(50),
+  TEL_NO_1      VARCHAR(30),
+  TEL_NO_2      VARCHAR(30),
+  FAKS_NO       VARCHAR(30),
+  GSM_NO        VARCHAR(30),
+  ADRES_1       VARCHAR(150),
+  ADRES_2       VARCHAR(150),
+  IL            VARCHAR(50),
+  ILCE          VARCHAR(50),
+  VERGI_DAIRESI VARCHAR(100),
+  VERGI_NO      VARCHAR(30),
+  TOPLAM_BORC   NUMERIC(18,2) DEFAULT 0 NOT NULL,
+  TOPLAM_ALACAK NUMERIC(18,2) DEFAULT 0 NOT NULL,
+  TOPLAM_BAKIYE NUMERIC(18,2) COMPUTED BY (TOPLAM_BORC - TOPLAM_ALACAK),
+  BAKIYE_DURUM  VARCHAR(1) DEFAULT 'K',
+  YETKILI       VARCHAR(100),
+  EMAIL         VARCHAR(150),
+  WEB           VARCHAR(150),
+  NOTLAR        BLOB SUB_TYPE TEXT,
+  OZEL_ALAN_1   VARCHAR(100),
+  OZEL_ALAN_2   VARCHAR(100),
+  OZEL_ALAN_3   VARCHAR(100),
+  CARI_GRUP_ID  INTEGER,
+  /* 1 when the notes hold anything besides spaces, tabs and line breaks. */
+  NOT_GOSTER    INTEGER COMPUTED BY (
+    CASE
+      WHEN NOTLAR IS NULL THEN 0
+      WHEN CHAR_LENGTH(TRIM(REPLACE(REPLACE(REPLACE(NOTLAR,
+             ASCII_CHAR(13), ''), ASCII_CHAR(10), ''), ASCII_CHAR(9), ''))) > 0 THEN 1
+      ELSE 0
+    END),
+  CONSTRAINT PK_CARI_KART PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_CARI_KART_CARI_GRUP_ID ON CARI_KART (CARI_GRUP_ID);
+CREATE INDEX IX_CARI_KART_UNVANI ON CARI_KART (UNVANI);
+CREATE INDEX IX_CARI_KART_CARI_KODU ON CARI_KART (CARI_KODU);
+
+/*
+  Debit and credit movements of the accounts. Invoices are movements with
+  ISLEM_YERI = F whose amounts come from their lines in HAREKET_DETAY.
+  BORC_ALACAK: B debit, A credit, the dash for a movement without effect.
+  EDIT_RECORD carries no data. The invoice lines update it onto itself so
+  that the invoice totals are worked out again.
+*/
+CREATE TABLE CARI_HAREKET (
+  ID              INTEGER NOT NULL,
+  CARI_KART_ID    INTEGER,
+  TARIH           DATE,
+  ACIKLAMA        VARCHAR(250),
+  EVRAK_TIPI      VARCHAR(50),
+  EVRAK_NO        VARCHAR(50),
+  BORC_ALACAK     VARCHAR(1),
+  TUTAR           NUMERIC(18,2),
+  BORC_TUTAR      NUMERIC(18,2) DEFAULT 0 NOT NULL,
+  ALACAK_TUTAR    NUMERIC(18,2) DEFAULT 0 NOT NULL,
+  YIL             INTEGER,
+  AY              INTEGER,
+  ISLEM_YERI      VARCHAR(10),
+  VADE_TARIHI     DATE,
+  VADE            VARCHAR(20) COMPUTED BY (
+    CASE
+      WHEN TARIH IS NULL OR VADE_TARIHI IS NULL THEN ''
+      ELSE (VADE_TARIHI - TARIH) || ' gün'
+    END),
+  VADE_GECEN      VARCHAR(20) COMPUTED BY (
+    CASE
+      WHEN VADE_TARIHI < CURRENT_DATE THEN (CURRENT_DATE - VADE_TARIHI) || ' gün'
+      ELSE ''
+    END),
+  BANKA           VARCHAR(100),
+  SUBE            VARCHAR(100),
+  HESAP_NO        VARCHAR(50),
+  HESAP_SAHIBI    VARCHAR(150),
+  NOTLAR          BLOB SUB_TYPE TEXT,
+  OZEL_KOD_1      VARCHAR(100),
+  OZEL_KOD_2      VARCHAR(100),
+  OZEL_KOD_3      VARCHAR(100),
+  KENDI_CIRO      VARCHAR(50),
+  CIRO_EDEN       VARCHAR(150),
+  BIRIM           VARCHAR(30),
+  MIKTAR          NUMERIC(18,4),
+  BIRIM_FIYAT     NUMERIC(18,6),
+  EDIT_RECORD     SMALLINT,
+  TOPLAM          NUMERIC(18,2),
+  ISKONTO_TOPLAM  NUMERIC(18,2),
+  MATRAH          NUMERIC(18,2),
+  KDV_TOPLAM      NUMERIC(18,2),
+  EKLEYEN         VARCHAR(50),
+  EKLEME_TARIH    TIMESTAMP,
+  DUZENLEYEN      VARCHAR(50),
+  DUZENLEME_TARIH TIMESTAMP,
+  CONSTRAINT PK_CARI_HAREKET PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
+CREATE INDEX IX_CARI_HAREKET_VADE_TARIHI ON CARI_HAREKET (VADE_TARIHI);
+CREATE INDEX IX_CARI_HAREKET_TARIH ON CARI_HAREKET (TARIH);
+
+/*
+  Invoice lines. KDV_DURUM: 1 the unit price excludes VAT (Hariç), 2 it
+  includes VAT (Dahil). ISKONTO_ORANI, ALT_ISK and KDV_ORANI are percents.
+  STOK_KART_ID 0 or NULL is a line without a stock card.
+*/
+CREATE TABLE HAREKET_DETAY (
+  ID              INTEGER NOT NULL,
+  CARI_HAREKET_ID INTEGER,
+  TARIH           DATE,
+  STOK_KART_ID    INTEGER,
+  STOK_KODU       VARCHAR(50),
+  STOK_ADI        VARCHAR(150),
+  MIKTAR          NUMERIC(18,4),
+  BIRIM           VARCHAR(30),
+  BIRIM_FIYAT     NUMERIC(18,6),
+  ISKONTO_ORANI   NUMERIC(9,4),
+  ISK_TUTAR       NUMERIC(18,2),
+  ALT_ISK         NUMERIC(9,4),
+  ALT_ISK_TUTAR   NUMERIC(18,2),
+  KDV_DURUM       INTEGER,
+  KDV_ORANI       INTEGER,
+  TUTAR           NUMERIC(18,2),
+  KDV_TUTARI      NUMERIC(18,2),
+  INDIRIM_TUTARI  NUMERIC(18,2),
+  MATRAH          NUMERIC(18,2),
+  KDVLI_MATRAH    NUMERIC(18,2),
+  SATIR_FIYAT     NUMERIC(18,6),
+  SATIR_TUTAR     NUMERIC(18,2),
+  CONSTRAINT PK_HAREKET_DETAY PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_HAREKET_DETAY_HAREKET_ID ON HAREKET_DETAY (CARI_HAREKET_ID);
+
+/* Stock cards. KDV is the VAT percent, KDV_DURUM as on the invoice lines. */
+CREATE TABLE STOK_KART (
+  ID          INTEGER NOT NULL,
+  STOK_KODU   VARCHAR(50),
+  STOK_ADI    VARCHAR(150),
+  KDV         INTEGER,
+  BIRIM       VARCHAR(30),
+  BIRIM_FIYAT NUMERIC(18,6),
+  KDV_DURUM   INTEGER,
+  OZEL_ALAN   VARCHAR(100),
+  CONSTRAINT PK_STOK_KART PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_STOK_KART_STOK_KODU ON STOK_KART (STOK_KODU);
+
+/* Company settings: captions of the free fields, decimals shown, VAT defaults. */
+CREATE TABLE TANIMLAR (
+  ID                       INTEGER NOT NULL,
+  CARI_KART_OZEL_ALAN_1    VARCHAR(50),
+  CARI_KART_OZEL_ALAN_2    VARCHAR(50),
+  CARI_KART_OZEL_ALAN_3    VARCHAR(50),
+  CARI_HAREKET_OZEL_ALAN_1 VARCHAR(50),
+  CARI_HAREKET_OZEL_ALAN_2 VARCHAR(50),
+  CARI_HAREKET_OZEL_ALAN_3 VARCHAR(50),
+  PARA_ONDALIK             INTEGER,
+  MIKTAR_ONDALIK           INTEGER,
+  VARSAYILAN_KDV           INTEGER,
+  VARSAYILAN_KDV_DURUM     INTEGER,
+  CONSTRAINT PK_TANIMLAR PRIMARY KEY (ID)
+);
+
+SET TERM ^ ;
+
+/*
+  Amounts of one invoice line. The trigger on HAREKET_DETAY stores what this
+  returns, and the program may call it to show a line before posting it.
+  The arithmetic is written out at the top of this file.
+
+  Exactness notes
+  - NUMERIC(18,4) x NUMERIC(18,6) would carry 10 decimals and overflow above
+    about 9.2e8, so quantity and price are split into integer part and
+    fraction (same sign as the whole): whole quantity x price carries 6
+    decimals, quantity fraction x whole price 4, and the product of the two
+    fractions stays below 1 and is cut to 6 decimals towards zero.
+  - A division or a cut towards zero that keeps at least one decimal more than
+    the rounding needs does not change a half away from zero rounding, so
+    round2(x / y) is written ROUND(x at 3 decimals / y, 2).
+  - SATIR_FIYAT is found by long division on whole units, which stays exact
+    for any line amount.
+*/
+CREATE OR ALTER PROCEDURE SATIR_HESAPLA (
+  MIKTAR        NUMERIC(18,4),
+  BIRIM_FIYAT   NUMERIC(18,6),
+  ISKONTO_ORANI NUMERIC(9,4),
+  ALT_ISK       NUMERIC(9,4),
+  KDV_DURUM     INTEGER,
+  KDV_ORANI     INTEGER)
+RETURNS (
+  TUTAR          NUMERIC(18,2),
+  ISK_TUTAR      NUMERIC(18,2),
+  ALT_ISK_TUTAR  NUMERIC(18,2),
+  INDIRIM_TUTARI NUMERIC(18,2),
+  MATRAH         NUMERIC(18,2),
+  KDV_TUTARI     NUMERIC(18,2),
+  KDVLI_MATRAH   NUMERIC(18,2),
+  SATIR_FIYAT    NUMERIC(18,6),
+  SATIR_TUTAR    NUMERIC(18,2))
+AS
+DECLARE Q NUMERIC(18,4);
+DECLARE P NUMERIC(18,6);
+DECLARE ISK NUMERIC(9,4);
+DECLARE ALT NUMERIC(9,4);
+DECLARE ORAN INTEGER;
+DECLARE Q_TAM BIGINT;
+DECLARE Q_KESIR NUMERIC(18,4);
+DECLARE P_TAM BIGINT;
+DECLARE P_KESIR NUMERIC(18,6);
+DECLARE BRUT NUMERIC(18,2);
+DECLARE D1 NUMERIC(18,2);
+DECLARE D2 NUMERIC(18,2);
+DECLARE BOLUNEN BIGINT;
+DECLARE BOLEN BIGINT;
+DECLARE BIRIM BIGINT;
+DECLARE KALAN BIGINT;
+DECLARE ISARET INTEGER;
+DECLARE BASAMAK INTEGER;
+BEGIN
+  Q = COALESCE(MIKTAR, 0);
+  P = COALESCE(BIRIM_FIYAT, 0);
+  ISK = COALESCE(ISKONTO_ORANI, 0);
+  ALT = COALESCE(ALT_ISK, 0);
+  ORAN = COALESCE(KDV_ORANI, 0);
+
+  Q_TAM = TRUNC(Q);
+  Q_KESIR = Q - Q_TAM;
+  P_TAM = TRUNC(P);
+  P_KESIR = P - P_TAM;
+  BRUT = ROUND(Q_TAM * P + Q_KESIR * P_TAM
+               + CAST(TRUNC(Q_KESIR * P_KESIR, 6) AS NUMERIC(18,6)), 2);
+
+  IF (KDV_DURUM IS NOT DISTINCT FROM 2) THEN
+  BEGIN
+    D1 = ROUND(BRUT * ISK / 100, 2);
+    D2 = ROUND((BRUT - D1) * ALT / 100, 2);
+    KDVLI_MATRAH = BRUT - D1 - D2;
+    MATRAH = ROUND(CAST(KDVLI_MATRAH AS NUMERIC(18,3)) * 100 / (100 + ORAN), 2);
+    KDV_TUTARI = KDVLI_MATRAH - MATRAH;
+    TUTAR = ROUND(CAST(BRUT AS NUMERIC(18,3)) * 100 / (100 + ORAN), 2);
+    INDIRIM_TUTARI = TUTAR - MATRAH;
+    IF (D2 = 0) THEN
+      ISK_TUTAR = INDIRIM_TUTARI;
+    ELSE
+      ISK_TUTAR = ROUND(CAST(D1 AS NUMERIC(18,3)) * 100 / (100 + ORAN), 2);
+    ALT_ISK_TUTAR = INDIRIM_TUTARI - ISK_TUTAR;
+  END
+  ELSE
+  BEGIN
+    TUTAR = BRUT;
+    ISK_TUTAR = ROUND(TUTAR * ISK / 100, 2);
+    ALT_ISK_TUTAR = ROUND((TUTAR - ISK_TUTAR) * ALT / 100, 2);
+    INDIRIM_TUTARI = ISK_TUTAR + ALT_ISK_TUTAR;
+    MATRAH = TUTAR - INDIRIM_TUTARI;
+    KDV_TUTARI = ROUND(CAST(MATRAH AS NUMERIC(18,3)) * ORAN / 100, 2);
+    KDVLI_MATRAH = MATRAH + KDV_TUTARI;
+  END
+
+  /* SATIR_FIYAT = MATRAH / MIKTAR: whole units (cents over ten-thousandths),
+     eight quotient digits after the integer quotient, the ninth decides the
+     rounding. */
+  IF (Q = 0) THEN
+    SATIR_FIYAT = 0;
+  ELSE
+  BEGIN
+    BOLUNEN = MATRAH * 100;
+    BOLEN = Q * 10000;
+    ISARET = SIGN(BOLUNEN) * SIGN(BOLEN);
+    BOLUNEN = ABS(BOLUNEN);
+    BOLEN = ABS(BOLEN);
+    BIRIM = BOLUNEN / BOLEN;
+    KALAN = MOD(BOLUNEN, BOLEN);
+    BASAMAK = 0;
+    WHILE (BASAMAK < 8) DO
+    BEGIN
+      KALAN = KALAN * 10;
+      BIRIM = BIRIM * 10 + KALAN / BOLEN;
+      KALAN = MOD(KALAN, BOLEN);
+      BASAMAK = BASAMAK + 1;
+    END
+    IF (KALAN * 2 >= BOLEN) THEN
+      BIRIM = BIRIM + 1;
+    SATIR_FIYAT = ISARET * BIRIM * 0.000001;
+  END
+
+  SATIR_TUTAR = KDVLI_MATRAH;
+  SUSPEND;
+END^
+
+/* ---- Keys drawn from the generators when a row arrives without one ---- */
+
+CREATE TRIGGER CARI_GRUP_BI FOR CARI_GRUP
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.PR_ID IS NULL) THEN
+    NEW.PR_ID = NEXT VALUE FOR GEN_CARI_GRUP_ID;
+END^
+
+CREATE TRIGGER STOK_KART_BI FOR STOK_KART
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_STOK_KART_ID;
+END^
+
+CREATE TRIGGER TANIMLAR_BI FOR TANIMLAR
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_TANIMLAR_ID;
+END^
+
+/* ---- Accounts ---- */
+
+/* A new account has no movements yet, so its totals start at zero. */
+CREATE TRIGGER CARI_KART_BI FOR CARI_KART
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_CARI_KART_ID;
+  NEW.TOPLAM_BORC = 0;
+  NEW.TOPLAM_ALACAK = 0;
+  NEW.BAKIYE_DURUM = 'K';
+END^
+
+/*
+  The account forms write TOPLAM_BORC, TOPLAM_ALACAK and BAKIYE_DURUM back
+  with the values they read, which may be stale by then. Only an update made
+  by the movement triggers (CARI_TOPLAM_GUNCELLE = 1 in USER_TRANSACTION)
+  may change the totals. BAKIYE_DURUM always follows the totals.
+*/
+CREATE TRIGGER CARI_KART_BU FOR CARI_KART
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE') IS DISTINCT FROM '1') THEN
+  BEGIN
+    NEW.TOPLAM_BORC = OLD.TOPLAM_BORC;
+    NEW.TOPLAM_ALACAK = OLD.TOPLAM_ALACAK;
+  END
+  NEW.TOPLAM_BORC = COALESCE(NEW.TOPLAM_BORC, 0);
+  NEW.TOPLAM_ALACAK = COALESCE(NEW.TOPLAM_ALACAK, 0);
+  IF (NEW.TOPLAM_BORC = NEW.TOPLAM_ALACAK) THEN
+    NEW.BAKIYE_DURUM = 'K';
+  ELSE IF (NEW.TOPLAM_BORC > NEW.TOPLAM_ALACAK) THEN
+    NEW.BAKIYE_DURUM = 'B';
+  ELSE
+    NEW.BAKIYE_DURUM = 'A';
+END^
+
+/* ---- Movements ---- */
+
+CREATE TRIGGER CARI_HAREKET_BI FOR CARI_HAREKET
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_CARI_HAREKET_ID;
+END^
+
+/*
+  An invoice carries the sums of its lines, whatever the client posted.
+  Runs before the debit/credit split below so that the split sees the new
+  TUTAR. Other movements keep the TUTAR the client wrote.
+*/
+CREATE TRIGGER CARI_HAREKET_BIU_FATURA FOR CARI_HAREKET
+ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+BEGIN
+  IF (NEW.ISLEM_YERI = 'F') THEN
+    SELECT COALESCE(SUM(D.TUTAR), 0),
+           COALESCE(SUM(D.INDIRIM_TUTARI), 0),
+           COALESCE(SUM(D.MATRAH), 0),
+           COALESCE(SUM(D.KDV_TUTARI), 0),
+           COALESCE(SUM(D.KDVLI_MATRAH), 0)
+      FROM HAREKET_DETAY D
+     WHERE D.CARI_HAREKET_ID = NEW.ID
+      INTO NEW.TOPLAM, NEW.ISKONTO_TOPLAM, NEW.MATRAH, NEW.KDV_TOPLAM, NEW.TUTAR;
+END^
+
+/* Splits TUTAR into its debit or credit column and dates the row. */
+CREATE TRIGGER CARI_HAREKET_BIU_TUTAR FOR CARI_HAREKET
+ACTIVE BEFORE INSERT OR UPDATE POSITION 20
+AS
+BEGIN
+  NEW.BORC_TUTAR = 0;
+  NEW.ALACAK_TUTAR = 0;
+  IF (NEW.BORC_ALACAK = 'B') THEN
+    NEW.BORC_TUTAR = COALESCE(NEW.TUTAR, 0);
+  ELSE IF (NEW.BORC_ALACAK = 'A') THEN
+    NEW.ALACAK_TUTAR = COALESCE(NEW.TUTAR, 0);
+  NEW.YIL = EXTRACT(YEAR FROM NEW.TARIH);
+  NEW.AY = EXTRACT(MONTH FROM NEW.TARIH);
+END^
+
+/*
+  Keeps the account totals in step with the movements, one movement at a time.
+  The context variable opens the guard of CARI_KART_BU for exactly these
+  updates and is cleared again even when an update fails.
+*/
+CREATE TRIGGER CARI_HAREKET_AIUD_BAKIYE FOR CARI_HAREKET
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE BOS INTEGER;
+BEGIN
+  IF (UPDATING) THEN
+    IF (NEW.CARI_KART_ID IS NOT DISTINCT FROM OLD.CARI_KART_ID
+        AND NEW.BORC_TUTAR = OLD.BORC_TUTAR
+        AND NEW.ALACAK_TUTAR = OLD.ALACAK_TUTAR) THEN
+      EXIT;
+
+  BOS = RDB$SET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE', '1');
+
+  IF (UPDATING OR DELETING) THEN
+    UPDATE CARI_KART
+       SET TOPLAM_BORC = TOPLAM_BORC - OLD.BORC_TUTAR,
+           TOPLAM_ALACAK = TOPLAM_ALACAK - OLD.ALACAK_TUTAR
+     WHERE ID = OLD.CARI_KART_ID;
+
+  IF (INSERTING OR UPDATING) THEN
+    UPDATE CARI_KART
+       SET TOPLAM_BORC = TOPLAM_BORC + NEW.BORC_TUTAR,
+           TOPLAM_ALACAK = TOPLAM_ALACAK + NEW.ALACAK_TUTAR
+     WHERE ID = NEW.CARI_KART_ID;
+
+  BOS = RDB$SET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE', NULL);
+
+  WHEN ANY DO
+  BEGIN
+    BOS = RDB$SET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE', NULL);
+    EXCEPTION;
+  END
+END^
+
+/*
+  A deleted movement takes its invoice lines with it. The line triggers then
+  find no movement to update, which is what they expect.
+*/
+CREATE TRIGGER CARI_HAREKET_AD_DETAY FOR CARI_HAREKET
+ACTIVE AFTER DELETE POSITION 10
+AS
+BEGIN
+  DELETE FROM HAREKET_DETAY WHERE CARI_HAREKET_ID = OLD.ID;
+END^
+
+/* ---- Invoice lines ---- */
+
+CREATE TRIGGER HAREKET_DETAY_BI FOR HAREKET_DETAY
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_HAREKET_DETAY_ID;
+END^
+
+/*
+  Card values arrive when the line gets its card: on insert, or when an update
+  moves the line to another card. An update that keeps the card keeps what the
+  user typed over them. A NULL on the card leaves the line value as it is.
+  The card KDV_DURUM goes with its price, so that a price that includes VAT
+  is read as one.
+  A line without a date takes the date of its movement.
+*/
+CREATE TRIGGER HAREKET_DETAY_BIU_STOK FOR HAREKET_DETAY
+ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+DECLARE V_BULUNDU INTEGER;
+DECLARE V_KODU VARCHAR(50);
+DECLARE V_ADI VARCHAR(150);
+DECLARE V_BIRIM VARCHAR(30);
+DECLARE V_FIYAT NUMERIC(18,6);
+DECLARE V_KDV INTEGER;
+DECLARE V_DURUM INTEGER;
+BEGIN
+  IF (COALESCE(NEW.STOK_KART_ID, 0) <> 0
+      AND (INSERTING OR NEW.STOK_KART_ID IS DISTINCT FROM OLD.STOK_KART_ID)) THEN
+  BEGIN
+    SELECT 1, S.STOK_KODU, S.STOK_ADI, S.BIRIM, S.BIRIM_FIYAT, S.KDV, S.KDV_DURUM
+      FROM STOK_KART S
+     WHERE S.ID = NEW.STOK_KART_ID
+      INTO V_BULUNDU, V_KODU, V_ADI, V_BIRIM, V_FIYAT, V_KDV, V_DURUM;
+    IF (V_BULUNDU = 1) THEN
+    BEGIN
+      NEW.STOK_KODU = COALESCE(V_KODU, NEW.STOK_KODU);
+      NEW.STOK_ADI = COALESCE(V_ADI, NEW.STOK_ADI);
+      NEW.BIRIM = COALESCE(V_BIRIM, NEW.BIRIM);
+      NEW.BIRIM_FIYAT = COALESCE(V_FIYAT, NEW.BIRIM_FIYAT);
+      NEW.KDV_ORANI = COALESCE(V_KDV, NEW.KDV_ORANI);
+      NEW.KDV_DURUM = COALESCE(V_DURUM, NEW.KDV_DURUM);
+    END
+  END
+
+  IF (NEW.TARIH IS NULL) THEN
+    SELECT H.TARIH FROM CARI_HAREKET H WHERE H.ID = NEW.CARI_HAREKET_ID INTO NEW.TARIH;
+END^
+
+CREATE TRIGGER HAREKET_DETAY_BIU_TUTAR FOR HAREKET_DETAY
+ACTIVE BEFORE INSERT OR UPDATE POSITION 20
+AS
+BEGIN
+  EXECUTE PROCEDURE SATIR_HESAPLA(NEW.MIKTAR, NEW.BIRIM_FIYAT, NEW.ISKONTO_ORANI,
+                                  NEW.ALT_ISK, NEW.KDV_DURUM, NEW.KDV_ORANI)
+    RETURNING_VALUES NEW.TUTAR, NEW.ISK_TUTAR, NEW.ALT_ISK_TUTAR, NEW.INDIRIM_TUTARI,
+                     NEW.MATRAH, NEW.KDV_TUTARI, NEW.KDVLI_MATRAH, NEW.SATIR_FIYAT,
+                     NEW.SATIR_TUTAR;
+END^
+
+/*
+  A changed line makes its invoice work out its totals again: the no-op
+  update of EDIT_RECORD runs CARI_HAREKET_BIU_FATURA, and the account totals
+  follow through CARI_HAREKET_AIUD_BAKIYE. A line moved to another movement
+  updates both. A movement deleted already is simply not found.
+*/
+CREATE TRIGGER HAREKET_DETAY_AIUD FOR HAREKET_DETAY
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (UPDATING) THEN
+    IF (NEW.CARI_HAREKET_ID IS NOT DISTINCT FROM OLD.CARI_HAREKET_ID
+        AND NEW.TUTAR = OLD.TUTAR
+        AND NEW.INDIRIM_TUTARI = OLD.INDIRIM_TUTARI
+        AND NEW.MATRAH = OLD.MATRAH
+        AND NEW.KDV_TUTARI = OLD.KDV_TUTARI
+        AND NEW.KDVLI_MATRAH = OLD.KDVLI_MATRAH) THEN
+      EXIT;
+
+  IF (UPDATING OR DELETING) THEN
+    UPDATE CARI_HAREKET SET EDIT_RECORD = EDIT_RECORD WHERE ID = OLD.CARI_HAREKET_ID;
+
+  IF (INSERTING OR (UPDATING AND NEW.CARI_HAREKET_ID IS DISTINCT FROM OLD.CARI_HAREKET_ID)) THEN
+    UPDATE CARI_HAREKET SET EDIT_RECORD = EDIT_RECORD WHERE ID = NEW.CARI_HAREKET_ID;
+END^
+
+SET TERM ; ^
+
+/*
+  The one settings row of a new company. Its key is the first value of the
+  new sequence, 1, so the sequence already stands past it.
+*/
+INSERT INTO TANIMLAR (ID, CARI_KART_OZEL_ALAN_1, CARI_KART_OZEL_ALAN_2, CARI_KART_OZEL_ALAN_3,
+                      CARI_HAREKET_OZEL_ALAN_1, CARI_HAREKET_OZEL_ALAN_2, CARI_HAREKET_OZEL_ALAN_3,
+                      PARA_ONDALIK, MIKTAR_ONDALIK, VARSAYILAN_KDV, VARSAYILAN_KDV_DURUM)
+VALUES (NEXT VALUE FOR GEN_TANIMLAR_ID, 'Özel Alan 1', 'Özel Alan 2', 'Özel Alan 3',
+        'Özel Alan 1', 'Özel Alan 2', 'Özel Alan 3',
+        2, 2, 20, 1);

@@ -1,0 +1,86 @@
+/*
+  Company registry database (FIRMA.FDB).
+
+  Holds the list of companies the program knows (each company lives in its own
+  database file, named by DATA_YOL) and the program users with their rights.
+
+  Runs on an already created database whose default character set is UTF8.
+  Company titles sort by the Turkish alphabet through the TR_TR collation.
+
+  Keys: the client draws them from GEN_FIRMA_TANIM_ID before it inserts. Both
+  tables share that one generator. When a row arrives without a key the
+  BEFORE INSERT triggers draw it.
+*/
+
+CREATE COLLATION TR_TR FOR UTF8 FROM UNICODE 'LOCALE=tr_TR';
+ALTER CHARACTER SET UTF8 SET DEFAULT COLLATION TR_TR;
+
+CREATE SEQUENCE GEN_FIRMA_TANIM_ID;
+
+CREATE TABLE FIRMA_TANIM (
+  ID            INTEGER NOT NULL,
+  FIRMA_KODU    VARCHAR(30),
+  UNVANI        VARCHAR(150),
+  ADRES_1       VARCHAR(150),
+  ADRES_2       VARCHAR(150),
+  POSTA_KODU    VARCHAR(20),
+  ILCE          VARCHAR(50),
+  IL            VARCHAR(50),
+  TELEFON_1     VARCHAR(30),
+  TELEFON_2     VARCHAR(30),
+  FAKS          VARCHAR(30),
+  GSM           VARCHAR(30),
+  VERGI_DAIRESI VARCHAR(100),
+  VERGI_NO      VARCHAR(30),
+  WEB_ADRESI    VARCHAR(150),
+  EMAIL_ADRESI  VARCHAR(150),
+  OZEL_ALAN_1   VARCHAR(100),
+  OZEL_ALAN_2   VARCHAR(100),
+  OZEL_ALAN_3   VARCHAR(100),
+  OZEL_ALAN_4   VARCHAR(100),
+  DATA_YOL      VARCHAR(1000),
+  NOTLAR        BLOB SUB_TYPE TEXT,
+  CONSTRAINT PK_FIRMA_TANIM PRIMARY KEY (ID)
+);
+
+/*
+  Rights are the texts True and False. SIFRE holds an Argon2id hash string
+  (the encoded form with its parameters and salt), never a plain password.
+*/
+CREATE TABLE KULLANICI (
+  ID            INTEGER NOT NULL,
+  KULLANICI_ADI VARCHAR(50),
+  SIFRE         VARCHAR(255),
+  EKLE          VARCHAR(5) DEFAULT 'False',
+  SIL           VARCHAR(5) DEFAULT 'False',
+  DEGISTIR      VARCHAR(5) DEFAULT 'False',
+  INCELE        VARCHAR(5) DEFAULT 'False',
+  YONETICI      VARCHAR(5) DEFAULT 'False',
+  CONSTRAINT PK_KULLANICI PRIMARY KEY (ID)
+);
+
+SET TERM ^ ;
+
+CREATE TRIGGER FIRMA_TANIM_BI FOR FIRMA_TANIM
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_FIRMA_TANIM_ID;
+END^
+
+/* A right left empty on insert is a right not given. */
+CREATE TRIGGER KULLANICI_BI FOR KULLANICI
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR GEN_FIRMA_TANIM_ID;
+  NEW.EKLE = COALESCE(NEW.EKLE, 'False');
+  NEW.SIL = COALESCE(NEW.SIL, 'False');
+  NEW.DEGISTIR = COALESCE(NEW.DEGISTIR, 'False');
+  NEW.INCELE = COALESCE(NEW.INCELE, 'False');
+  NEW.YONETICI = COALESCE(NEW.YONETICI, 'False');
+END^
+
+SET TERM ; ^

@@ -1,0 +1,60 @@
+#include "MessageBox.h"
+
+#include "MessageRecorder.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MsgAnswer showMessage(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                      QWidget *parent)
+{
+    if (MessageRecorder *recorder = MessageRecorder::active())
+        return recorder->record({text, caption, icon, buttons});
+
+    QMessageBox box(parent);
+    box.setIcon(toQtIcon(icon));
+    box.setWindowTitle(caption);
+    box.setText(text);
+    if (buttons == MsgButtons::Ok) {
+        QPushButton *ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.exec();
+        return MsgAnswer::Ok;
+    }
+    QPushButton *yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    // Closing the box any other way counts as the safe answer.
+    return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+void showErrorBox(const QString &serverText)
+{
+    showMessage(serverText, QStringLiteral("Hata"), MsgIcon::Error);
+}
+
+} // namespace ui

@@ -1,0 +1,23 @@
+#pragma once
+// The single entry point for message boxes. Every window asks through here
+// so that the button texts are the same everywhere and so that tests can
+// swap the box for a MessageRecorder.
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+enum class MsgIcon { Information, Warning, Error, Question };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+// Shows a modal box ("Tamam", or "Evet"/"Hayır" where Escape means "Hayır").
+MsgAnswer showMessage(const QString &text, const QString &caption, MsgIcon icon,
+                      MsgButtons buttons = MsgButtons::Ok, QWidget *parent = nullptr);
+
+// A database or other server error, shown as it came.
+void showErrorBox(const QString &serverText);
+
+} // namespace ui

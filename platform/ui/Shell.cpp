@@ -1,0 +1,57 @@
+#include "Shell.h"
+
+#include "ShellRecorder.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace ui {
+
+namespace {
+
+void open(const QUrl &url)
+{
+    if (ShellRecorder *recorder = ShellRecorder::active()) {
+        recorder->record(url);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+QUrl mailtoUrl(const QString &address, const QString &subject, const QString &body)
+{
+    QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@");
+    QByteArray query;
+    if (!subject.isEmpty())
+        query += "subject=" + QUrl::toPercentEncoding(subject);
+    if (!body.isEmpty()) {
+        QString crlf = body;
+        crlf.replace(QRegularExpression(QStringLiteral("\r?\n")), QStringLiteral("\r\n"));
+        if (!query.isEmpty())
+            query += '&';
+        query += "body=" + QUrl::toPercentEncoding(crlf);
+    }
+    if (!query.isEmpty())
+        encoded += '?' + query;
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+void openUrl(const QString &url)
+{
+    open(QUrl::fromUserInput(url.trimmed()));
+}
+
+void openMail(const QString &address, const QString &subject, const QString &body)
+{
+    open(mailtoUrl(address, subject, body));
+}
+
+void openFolder(const QString &path)
+{
+    open(QUrl::fromLocalFile(QDir::cleanPath(QDir(path).absolutePath())));
+}
+
+} // namespace ui

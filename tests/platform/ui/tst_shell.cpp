@@ -1,0 +1,80 @@
+#include "CapsLock.h"
+#include "Shell.h"
+#include "ShellRecorder.h"
+#include "WorkArea.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ui;
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buildsMailto_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("turkish letters and spaces")
+            << "destek@ornek.com.tr" << "Şifre değişikliği" << "İyi günler"
+            << QByteArray("mailto:destek@ornek.com.tr?subject=%C5%9Eifre%20de%C4%9Fi%C5%9Fikli%C4%9Fi"
+                          "&body=%C4%B0yi%20g%C3%BCnler");
+        QTest::newRow("delimiters inside parts")
+            << "a@b.com" << "Kar & zarar? =%" << "x+y#z"
+            << QByteArray("mailto:a@b.com?subject=Kar%20%26%20zarar%3F%20%3D%25&body=x%2By%23z");
+        QTest::newRow("line breaks become CR LF")
+            << "a@b.com" << "" << "1. satır\n2. satır\r\nson"
+            << QByteArray("mailto:a@b.com?body=1.%20sat%C4%B1r%0D%0A2.%20sat%C4%B1r%0D%0Ason");
+        QTest::newRow("address only") << " a@b.com " << "" << "" << QByteArray("mailto:a@b.com");
+    }
+
+    void buildsMailto()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(QByteArray, encoded);
+        const QUrl url = mailtoUrl(address, subject, body);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.toEncoded(), encoded);
+    }
+
+    void recorderCatchesWhatWouldOpen()
+    {
+        QTemporaryDir dir;
+        ShellRecorder recorder;
+        openUrl("www.ornek.com.tr");
+        openMail("a@b.com", "Konu", "");
+        openFolder(dir.path() + "/Rapor/../Rapor");
+
+        const QList<QUrl> urls = recorder.urls();
+        QCOMPARE(urls.size(), 3);
+        QCOMPARE(urls[0].scheme(), QString("http"));
+        QCOMPARE(urls[0].host(), QString("www.ornek.com.tr"));
+        QCOMPARE(urls[1], mailtoUrl("a@b.com", "Konu", ""));
+        QVERIFY(urls[2].isLocalFile());
+        QCOMPARE(urls[2].toLocalFile(), QDir::cleanPath(dir.path() + "/Rapor"));
+        recorder.clear();
+        QVERIFY(recorder.urls().isEmpty());
+    }
+
+    void workAreaIsThere()
+    {
+        QVERIFY(!workArea().isEmpty());
+    }
+
+    void capsLockIsLeftAloneWithoutX11()
+    {
+        if (QGuiApplication::platformName() == "xcb")
+            QSKIP("would press Caps Lock on a real display");
+        QVERIFY(!switchCapsLockOn());
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
