@@ -109,6 +109,25 @@ struct Statement::Impl
     fb::Ref<IResultSet> cursor;
     Row result;
     unsigned type = 0;
+    QMetaObject::Connection onClose, onEnd;
+
+    // The attachment is going away: let go of the client objects without asking
+    // the server (which would touch a dead connection). The next use prepares again.
+    void invalidate()
+    {
+        if (cursor)
+            cursor.reset();
+        if (stmt)
+            stmt.reset();
+        inMeta.reset();
+        outMeta.reset();
+    }
+
+    void ensurePrepared()
+    {
+        if (!stmt)
+            prepare();
+    }
 
     IAttachment *attachment() const { return transaction->database()->attachment(); }
 
@@ -387,10 +406,16 @@ Statement::Statement(Transaction *transaction, const QString &sql) : d(std::make
     d->sql = sql;
     d->parsed = parseNamedParameters(sql);
     fb::guarded([&] { d->prepare(); });
+    Impl *impl = d.get();
+    d->onClose = QObject::connect(transaction->database(), &Database::aboutToClose, [impl] { impl->invalidate(); });
+    // A hard end of the transaction makes its cursors unreadable: close them while we still can.
+    d->onEnd = QObject::connect(transaction, &Transaction::aboutToEnd, [this] { closeCursor(); });
 }
 
 Statement::~Statement()
 {
+    QObject::disconnect(d->onClose);
+    QObject::disconnect(d->onEnd);
     abandonCursor();
     if (d->stmt) {
         try {
@@ -456,6 +481,7 @@ int Statement::execute()
 {
     return fb::guarded([&] {
         fb::Status st;
+        d->ensurePrepared();
         auto [meta, buffer] = d->buildInput();
         const bool hasOutput = !d->columns.isEmpty();
         d->stmt->execute(&st, d->transaction->handle(), meta.get(), buffer.empty() ? nullptr : buffer.data(),
@@ -476,6 +502,7 @@ void Statement::openCursor()
     closeCursor();
     fb::guarded([&] {
         fb::Status st;
+        d->ensurePrepared();
         auto [meta, buffer] = d->buildInput();
         d->cursor.reset(d->stmt->openCursor(&st, d->transaction->handle(), meta.get(),
                                             buffer.empty() ? nullptr : buffer.data(), d->outMeta.get(), 0));

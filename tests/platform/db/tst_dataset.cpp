@@ -380,6 +380,23 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
     }
 
+    // Closing the connection under open cursors frees them safely; they work again after a reconnect.
+    void disconnectUnderOpenCursors()
+    {
+        Query q(m_tr.get(), QStringLiteral("select ID from KISI order by ID"));
+        QVERIFY(q.open());
+        auto ds = kisiDataset();
+        ds->open();
+        m_db->close();
+        QVERIFY(!ds->isActive());
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        m_db->open();
+        QVERIFY(q.open());
+        QCOMPARE(q.value(0).toInt(), 1);
+        ds->open();
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
     void secondProcessOpensSameFile()
     {
         // This process keeps the file open while another one reads it.

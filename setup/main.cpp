@@ -1,0 +1,62 @@
+// Kurulum: prepares a database folder and the settings beside the programs.
+#include "Installer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kurulum"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü, şablon veri tabanını ve ilk yöneticiyi hazırlar."));
+    parser.addHelpOption();
+    const QCommandLineOption folderOpt(QStringLiteral("database-folder"), QStringLiteral("Veri tabanı klasörü."), QStringLiteral("DIR"));
+    const QCommandLineOption adminOpt(QStringLiteral("admin"), QStringLiteral("İlk yöneticinin kullanıcı adı."), QStringLiteral("NAME"));
+    const QCommandLineOption passwordOpt(QStringLiteral("password"),
+                                         QStringLiteral("Yöneticinin şifresi; \"-\" standart girişten okur."), QStringLiteral("PASSWORD"));
+    const QCommandLineOption dbPasswordOpt(QStringLiteral("db-password"), QStringLiteral("Veri tabanı şifresi."),
+                                           QStringLiteral("P"), QStringLiteral("plumtoast"));
+    const QCommandLineOption companyOpt(QStringLiteral("company"), QStringLiteral("Eklenecek firmanın kodu."), QStringLiteral("CODE"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Firmayı örnek verilerle doldurur."));
+    const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"),
+                                         QStringLiteral("Ayarlar klasörü (varsayılan: programların yanındaki Ayarlar)."), QStringLiteral("DIR"));
+    parser.addOptions({folderOpt, adminOpt, passwordOpt, dbPasswordOpt, companyOpt, demoOpt, settingsOpt});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    if (!parser.isSet(folderOpt) || !parser.isSet(adminOpt) || !parser.isSet(passwordOpt)) {
+        err << "Eksik seçenek: --database-folder, --admin ve --password gerekli.\n";
+        return 2;
+    }
+    setup::InstallOptions o;
+    o.databaseFolder = parser.value(folderOpt);
+    o.adminName = parser.value(adminOpt);
+    o.adminPassword = parser.value(passwordOpt);
+    if (o.adminPassword == QLatin1String("-")) {
+        std::string line;
+        std::getline(std::cin, line);
+        o.adminPassword = QString::fromStdString(line).trimmed();
+    }
+    o.dbPassword = parser.value(dbPasswordOpt);
+    o.companyCode = parser.value(companyOpt);
+    o.demo = parser.isSet(demoOpt);
+    if (o.demo && o.companyCode.isEmpty())
+        o.companyCode = QStringLiteral("DEMO");
+    o.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt)
+                                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar");
+    try {
+        QTextStream out(stdout);
+        for (const QString &line : setup::install(o))
+            out << line << '\n';
+        return 0;
+    } catch (const std::exception &e) {
+        err << "Kurulum yapılamadı: " << QString::fromUtf8(e.what()) << '\n';
+        return 1;
+    }
+}
