@@ -1,0 +1,33 @@
+#pragma once
+// The stored layout of a page's grid: read back from its file in Ayarlar
+// when the page is shown, written when the page is left (after the grid's
+// filter is cleared, since filters are not kept), both skipped while Shift
+// is held so the user can get back to the built-in layout.
+//
+// The grid hooks itself in through the three functions; while they are not
+// set, nothing is read or written, so an existing file is kept as it is.
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class GridLayoutCycle
+{
+public:
+    explicit GridLayoutCycle(QString fileName) : m_fileName(std::move(fileName)) {}
+
+    std::function<QVariantMap()> captureLayout;
+    std::function<void(const QVariantMap &)> applyLayout;
+    std::function<void()> clearFilter;
+
+    QString filePath() const;
+
+    // On show: apply the stored layout unless Shift is held; a missing or garbled file leaves the grid as it is.
+    void restore(bool shiftHeld);
+    // On leave: clear the filter, then store the layout unless Shift is held.
+    void store(bool shiftHeld);
+
+private:
+    QString m_fileName;
+};

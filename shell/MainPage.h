@@ -1,0 +1,17 @@
+#pragma once
+// One page of the main window's page control. The window runs pageShow()
+// when the page becomes the visible one and pageLeave() when another page
+// takes its place. `shiftHeld` is the Shift key at that moment: with it held,
+// pages skip restoring and storing their grid layouts.
+
+#include <QWidget>
+
+class MainPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual void pageShow(bool shiftHeld) {}
+    virtual void pageLeave(bool shiftHeld) {}
+};

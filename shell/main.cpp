@@ -1,0 +1,19 @@
+// Mirdane: the application. Signs in, then runs the main window until it closes.
+#include "TFrm_Giris.h"
+
+#include "SafeApplication.h"
+
+int main(int argc, char **argv)
+{
+    ui::SafeApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mirdane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Cari 2.0.0"));
+    {
+        TFrm_Giris signIn;
+        signIn.exec();
+    }
+    // A cancelled sign-in made no main window: the program ends at once.
+    if (!TFrm_Giris::mainWindow())
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,235 @@
+// The sign-in window against a real registry and company database.
+#include "ShellFixture.h"
+
+#include "CredentialScrambler.h"
+#include "Crypto.h"
+#include "Db.h"
+#include "DbSettings.h"
+#include "IniFile.h"
+#include "MessageRecorder.h"
+#include "ShellRecorder.h"
+#include "SignIn.h"
+#include "TFrm_DataModule.h"
+#include "TFrm_DataModule_Firma.h"
+#include "TFrm_Giris.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+class TestSignIn : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::InstalledFolder> m_folder;
+    std::unique_ptr<TFrm_Giris> m_window;
+
+    void openWindow()
+    {
+        m_window = std::make_unique<TFrm_Giris>();
+        m_window->show();
+        QVERIFY2(QTest::qWaitForWindowExposed(m_window.get()), "sign-in window not shown");
+    }
+
+    void fill(const QString &company, const QString &user, const QString &password)
+    {
+        m_window->cxComboBox1->setEditText(company);
+        m_window->cxTextEdit1->setText(user);
+        m_window->cxTextEdit2->setText(password);
+    }
+
+    QString acilis(const QString &key) const
+    {
+        return ui::IniFile(data::AppPaths::settingsFile(QStringLiteral("Acilis.ini"))).readString(QStringLiteral("ACILIS"), key);
+    }
+
+    void addUser(const QString &name, const QString &storedPassword, const QString &admin)
+    {
+        db::Query::exec(Frm_DataModule_Firma->IBTransaction,
+                        QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, SIFRE, YONETICI) values (gen_id(GEN_FIRMA_TANIM_ID, 1), :a, :s, :y)"),
+                        {{QStringLiteral("a"), name}, {QStringLiteral("s"), storedPassword}, {QStringLiteral("y"), admin}});
+        Frm_DataModule_Firma->IBTransaction->commitRetaining();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true); // the remembered-password key goes to a test folder
+        m_folder = std::make_unique<testsupport::InstalledFolder>();
+    }
+
+    void init() { m_folder->freshCopy(); }
+
+    void cleanup()
+    {
+        delete TFrm_Giris::mainWindow();
+        m_window.reset();
+    }
+
+    void showListsCompaniesAndCreatesModules()
+    {
+        openWindow();
+        QVERIFY(Frm_DataModule_Firma && Frm_DataModule);
+        QCOMPARE(m_window->cxComboBox1->count(), 1);
+        QCOMPARE(m_window->cxComboBox1->itemText(0), QStringLiteral("DEMO"));
+        QVERIFY(!m_window->cb1->isChecked());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora Yazılım  - Tilvara Programı 2.0.0"));
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("company in other case") << "demo" << "yonetici" << "Gizli.123" << "" << "";
+        QTest::newRow("empty user") << "DEMO" << "" << "Gizli.123" << "" << "";
+        QTest::newRow("empty password") << "DEMO" << "yonetici" << "" << "" << "";
+        QTest::newRow("user in other case") << "DEMO" << "Yonetici" << "Gizli.123" << "Yanlış Kullanıcı Adı" << "cxTextEdit1";
+        QTest::newRow("wrong password") << "DEMO" << "yonetici" << "gizli.123" << "Yanlış Şifre" << "cxTextEdit2";
+    }
+    void checks()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        openWindow();
+        ui::MessageRecorder recorder;
+        fill(company, user, password);
+        QTest::mouseClick(m_window->cxButton1, Qt::LeftButton);
+        QVERIFY(!TFrm_Giris::mainWindow());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(recorder.messages().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(recorder.last().text, message);
+            QCOMPARE(recorder.last().caption, QStringLiteral("Uyarı"));
+            QCOMPARE(recorder.last().icon, ui::MsgIcon::Error);
+            QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        }
+        // The entered values stay for another try.
+        QCOMPARE(m_window->cxTextEdit1->text(), user);
+    }
+
+    void rememberedSignInFillsTheNextStart()
+    {
+        openWindow();
+        fill(QStringLiteral("DEMO"), QStringLiteral("yonetici"), QStringLiteral("Gizli.123"));
+        m_window->cb1->setChecked(true);
+        QTest::mouseClick(m_window->cxButton1, Qt::LeftButton);
+        QVERIFY(TFrm_Giris::mainWindow());
+        QCOMPARE(Frm_DataModule_Firma->Tbl_Firmalar->field(QStringLiteral("FIRMA_KODU")).asString(), QStringLiteral("DEMO"));
+        QCOMPARE(Frm_DataModule_Firma->Tbl_Kullanicilar->field(QStringLiteral("KULLANICI_ADI")).asString(), QStringLiteral("yonetici"));
+        QVERIFY(Frm_DataModule->IBDatabase->isOpen());
+        QCOMPARE(acilis(QStringLiteral("ANIMSA")), QStringLiteral("True"));
+        QCOMPARE(acilis(QStringLiteral("FIRMA")), QStringLiteral("DEMO"));
+        // The settings file alone does not give the password away.
+        const QString stored = acilis(QStringLiteral("SIFRE"));
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!shell::unscramble(stored).contains(QStringLiteral("Gizli")));
+        delete TFrm_Giris::mainWindow();
+
+        // Next start: everything filled in, the focus on "Tamam", so Enter alone signs in.
+        openWindow();
+        QVERIFY(m_window->cb1->isChecked());
+        QCOMPARE(m_window->cxComboBox1->currentText(), QStringLiteral("DEMO"));
+        QCOMPARE(m_window->cxTextEdit1->text(), QStringLiteral("yonetici"));
+        QCOMPARE(m_window->cxTextEdit2->text(), QStringLiteral("Gizli.123"));
+        QCOMPARE(QApplication::focusWidget(), m_window->cxButton1);
+        QTest::keyClick(m_window->cxButton1, Qt::Key_Return);
+        QVERIFY(TFrm_Giris::mainWindow());
+        delete TFrm_Giris::mainWindow();
+
+        // Unticking forgets company, user and password.
+        openWindow();
+        m_window->cb1->setChecked(false);
+        QTest::mouseClick(m_window->cxButton1, Qt::LeftButton);
+        QVERIFY(TFrm_Giris::mainWindow());
+        QCOMPARE(acilis(QStringLiteral("ANIMSA")), QStringLiteral("False"));
+        QCOMPARE(acilis(QStringLiteral("FIRMA")), QString());
+        QCOMPARE(acilis(QStringLiteral("KULLANICI")), QString());
+        QCOMPARE(acilis(QStringLiteral("SIFRE")), QString());
+    }
+
+    void rememberedFileVariants()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Acilis.ini");
+        ui::IniFile ini(path);
+        ini.writeString(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA"), QStringLiteral("true"));
+        // A password remembered by an older installation: scrambled plain text.
+        ini.writeString(QStringLiteral("ACILIS"), QStringLiteral("SIFRE"), shell::scramble(QStringLiteral("eski")));
+        const shell::RememberedSignInFile file(path, dir.path() + QStringLiteral("/anahtar.key"));
+        QCOMPARE(file.read().tick, shell::RememberedSignIn::Tick::Unchanged);
+        QCOMPARE(file.read().password, QStringLiteral("eski"));
+        // Our own form survives a round trip and needs the user's key.
+        file.write(true, QStringLiteral("DEMO"), QStringLiteral("ali"), QStringLiteral("şifre 1"));
+        QCOMPARE(file.read().password, QStringLiteral("şifre 1"));
+        QCOMPARE(file.read().tick, shell::RememberedSignIn::Tick::Checked);
+        QVERIFY(QFile::remove(dir.path() + QStringLiteral("/anahtar.key")));
+        QCOMPARE(file.read().password, QString());
+    }
+
+    void plainPasswordRowIsUpgradedOnSignIn()
+    {
+        openWindow();
+        addUser(QStringLiteral("muhasebe"), QStringLiteral("düz şifre"), QStringLiteral("False"));
+        fill(QStringLiteral("DEMO"), QStringLiteral("muhasebe"), QStringLiteral("düz şifre"));
+        QTest::mouseClick(m_window->cxButton1, Qt::LeftButton);
+        QVERIFY(TFrm_Giris::mainWindow());
+        const QString stored = db::Query::scalar(Frm_DataModule_Firma->IBTransaction,
+                                                 QStringLiteral("select SIFRE from KULLANICI where KULLANICI_ADI = 'muhasebe'")).toString();
+        QVERIFY(crypto::isPasswordHash(stored));
+        QVERIFY(crypto::verifyPassword(stored, QStringLiteral("düz şifre")));
+    }
+
+    void keysMoveBetweenFields()
+    {
+        openWindow();
+        m_window->cxComboBox1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), m_window->cxTextEdit1);
+        QTest::keyClick(m_window->cxTextEdit1, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), m_window->cxTextEdit2);
+        QTest::keyClick(m_window->cxTextEdit2, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), m_window->cxTextEdit1);
+        QTest::keyClick(m_window->cxTextEdit1, Qt::Key_Up);
+        QVERIFY(m_window->cxComboBox1->hasFocus() || m_window->cxComboBox1->lineEdit()->hasFocus());
+        fill(QStringLiteral("DEMO"), QStringLiteral("yonetici"), QStringLiteral("Gizli.123"));
+        QTest::keyClick(m_window->cxTextEdit2, Qt::Key_Return);
+        QVERIFY(TFrm_Giris::mainWindow());
+    }
+
+    void linksAndCancel()
+    {
+        openWindow();
+        ui::ShellRecorder shell;
+        QTest::mouseClick(m_window->Label25, Qt::LeftButton);
+        QCOMPARE(shell.urls().size(), 1);
+        QCOMPARE(shell.urls().first().scheme(), QStringLiteral("mailto"));
+        QCOMPARE(QUrlQuery(shell.urls().first()).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Velmora Tilvara"));
+        QTest::mouseClick(m_window->cxButton2, Qt::LeftButton);
+        QCOMPARE(m_window->result(), int(QDialog::Rejected));
+        QVERIFY(!TFrm_Giris::mainWindow());
+    }
+
+    void missingSettingsLeaveTheListEmpty()
+    {
+        QFile::remove(data::DbSettings::filePath());
+        ui::MessageRecorder recorder;
+        openWindow();
+        QCOMPARE(m_window->cxComboBox1->count(), 0);
+        QCOMPARE(recorder.messages().size(), 1);
+        QVERIFY(recorder.last().text.contains(QStringLiteral("FIRMA.FDB")));
+    }
+};
+
+QTEST_MAIN(TestSignIn)
+#include "tst_tfrm_giris.moc"
