@@ -19,17 +19,16 @@ class TestSchema : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<testsupport::TemplateDatabase> m_template;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Transaction> m_tr;
+    std::unique_ptr<testsupport::DatabaseCopy> m_copy;
+    Transaction *m_tr = nullptr;
 
-    QVariant scalar(const QString &sql, const QVariantMap &params = {}) { return Query::scalar(m_tr.get(), sql, params); }
-    void exec(const QString &sql, const QVariantMap &params = {}) { Query::exec(m_tr.get(), sql, params); }
+    QVariant scalar(const QString &sql, const QVariantMap &params = {}) { return Query::scalar(m_tr, sql, params); }
+    void exec(const QString &sql, const QVariantMap &params = {}) { Query::exec(m_tr, sql, params); }
 
     // "borc/alacak/durum" of an account, e.g. "100.00/30.00/B".
     QString totals(int account)
     {
-        Query q(m_tr.get(), QStringLiteral("select TOPLAM_BORC, TOPLAM_ALACAK, BAKIYE_DURUM, TOPLAM_BAKIYE from CARI_KART where ID = :id"));
+        Query q(m_tr, QStringLiteral("select TOPLAM_BORC, TOPLAM_ALACAK, BAKIYE_DURUM, TOPLAM_BAKIYE from CARI_KART where ID = :id"));
         q.setParam(QStringLiteral("id"), account);
         if (!q.open())
             return QStringLiteral("yok");
@@ -58,25 +57,18 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_db = std::make_unique<Database>();
-        m_db->setFileName(m_template->copyTo(m_dir->path()));
-        m_db->open();
-        m_tr = std::make_unique<Transaction>(m_db.get());
+        m_copy = std::make_unique<testsupport::DatabaseCopy>(*m_template);
+        m_tr = m_copy->transaction.get();
         for (int id : {1, 2})
             exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID) values (:id, :t, 1)"),
                  {{QStringLiteral("id"), id}, {QStringLiteral("t"), QStringLiteral("Hesap %1").arg(id)}});
     }
 
-    void cleanup()
-    {
-        m_tr.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_copy.reset(); }
 
     void columnOrderAndStoredColumns()
     {
-        Dataset accounts(m_tr.get());
+        Dataset accounts(m_tr);
         accounts.setSelectSql(QStringLiteral("select * from CARI_KART"));
         accounts.setModifyTable(QStringLiteral("CARI_KART"));
         accounts.open();
@@ -89,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(!insert.contains(QStringLiteral("TOPLAM_BAKIYE")) && !insert.contains(QStringLiteral("NOT_GOSTER")));
         QVERIFY(insert.contains(QStringLiteral("TOPLAM_BORC")) && insert.contains(QStringLiteral("BAKIYE_DURUM")));
 
-        Dataset movements(m_tr.get());
+        Dataset movements(m_tr);
         movements.setModifyTable(QStringLiteral("CARI_HAREKET"));
         const QString movementInsert = movements.insertSql();
         QCOMPARE(movementInsert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 36);
@@ -103,7 +95,7 @@ private Q_SLOTS:
         int id = 10;
         for (const QString &t : titles)
             exec(QStringLiteral("insert into CARI_KART (ID, UNVANI) values (:id, :t)"), {{QStringLiteral("id"), id++}, {QStringLiteral("t"), t}});
-        Query q(m_tr.get(), QStringLiteral("select UNVANI from CARI_KART where ID >= 10 order by UNVANI"));
+        Query q(m_tr, QStringLiteral("select UNVANI from CARI_KART where ID >= 10 order by UNVANI"));
         QStringList sorted;
         for (bool ok = q.open(); ok; ok = q.next())
             sorted << q.value(0).toString();
@@ -116,7 +108,7 @@ private Q_SLOTS:
         const int dash = addMovement(1, "-", "50.00");
         const int none = addMovement(1, nullptr, "20.00");
         auto sides = [&](int id) {
-            Query q(m_tr.get(), QStringLiteral("select BORC_TUTAR, ALACAK_TUTAR, YIL, AY from CARI_HAREKET where ID = :id"));
+            Query q(m_tr, QStringLiteral("select BORC_TUTAR, ALACAK_TUTAR, YIL, AY from CARI_HAREKET where ID = :id"));
             q.setParam(QStringLiteral("id"), id);
             q.open();
             return QStringLiteral("%1/%2/%3/%4").arg(values::toText(q.value(0)), values::toText(q.value(1)),
@@ -167,7 +159,7 @@ private Q_SLOTS:
     // An account card saved with the totals it read earlier must not undo later movements.
     void staleTotalsAreNotWrittenBack()
     {
-        Dataset card(m_tr.get());
+        Dataset card(m_tr);
         card.setSelectSql(QStringLiteral("select * from CARI_KART where ID = 1"));
         card.setModifyTable(QStringLiteral("CARI_KART"));
         card.open();
@@ -223,7 +215,7 @@ private Q_SLOTS:
                  {{"m", invoice}, {"q", dec(w[0].toLatin1())}, {"p", dec(w[1].toLatin1())}, {"d", dec(w[2].toLatin1())},
                   {"mode", w[3].toInt()}, {"vat", w[4].toInt()}});
         }
-        Query q(m_tr.get(), QStringLiteral("select TOPLAM, ISKONTO_TOPLAM, MATRAH, KDV_TOPLAM, TUTAR, BORC_TUTAR from CARI_HAREKET where ID = :id"));
+        Query q(m_tr, QStringLiteral("select TOPLAM, ISKONTO_TOPLAM, MATRAH, KDV_TOPLAM, TUTAR, BORC_TUTAR from CARI_HAREKET where ID = :id"));
         q.setParam(QStringLiteral("id"), invoice);
         QVERIFY(q.open());
         QStringList got;
@@ -242,7 +234,7 @@ private Q_SLOTS:
         const int invoice = addMovement(1, "B", "0", QStringLiteral("F"));
         exec(QStringLiteral("insert into HAREKET_DETAY (ID, CARI_HAREKET_ID, STOK_KART_ID, MIKTAR, ISKONTO_ORANI) values (1, :m, 7, 2, 10)"),
              {{"m", invoice}});
-        Query line(m_tr.get(), QStringLiteral("select STOK_KODU, STOK_ADI, BIRIM, KDV_ORANI, TUTAR, MATRAH, KDV_TUTARI, KDVLI_MATRAH from HAREKET_DETAY where ID = 1"));
+        Query line(m_tr, QStringLiteral("select STOK_KODU, STOK_ADI, BIRIM, KDV_ORANI, TUTAR, MATRAH, KDV_TUTARI, KDVLI_MATRAH from HAREKET_DETAY where ID = 1"));
         QVERIFY(line.open());
         QCOMPARE(line.value(0).toString(), QStringLiteral("STK-7"));
         QCOMPARE(line.value(1).toString(), QStringLiteral("Çelik Vida"));

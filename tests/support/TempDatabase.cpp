@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Script.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -27,6 +28,21 @@ QString TemplateDatabase::copyTo(const QString &folder, const QString &fileName)
         throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+DatabaseCopy::DatabaseCopy(const TemplateDatabase &source)
+{
+    path = source.copyTo(dir.path());
+    database = std::make_unique<db::Database>();
+    database->setFileName(path);
+    database->open();
+    transaction = std::make_unique<db::Transaction>(database.get());
+}
+
+DatabaseCopy::~DatabaseCopy()
+{
+    transaction.reset();
+    database.reset();
 }
 
 QString readTextFile(const QString &path)

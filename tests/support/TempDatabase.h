@@ -3,6 +3,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
+namespace db {
+class Database;
+class Transaction;
+}
+
 namespace testsupport {
 
 // Builds a database from a script once per test program and hands every test
@@ -19,6 +26,19 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_path;
+};
+
+// A fresh copy of a template, open, with one read-committed transaction: what
+// most data tests start from.
+struct DatabaseCopy
+{
+    explicit DatabaseCopy(const TemplateDatabase &source);
+    ~DatabaseCopy();
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Transaction> transaction;
 };
 
 QString readTextFile(const QString &path);

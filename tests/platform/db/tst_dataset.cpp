@@ -16,14 +16,14 @@ class TestDataset : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<testsupport::TemplateDatabase> m_template;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Transaction> m_tr;
+    std::unique_ptr<testsupport::DatabaseCopy> m_copy;
+    Database *m_db = nullptr;
+    Transaction *m_tr = nullptr;
     QString m_path;
 
     std::unique_ptr<Dataset> kisiDataset(Transaction *tr = nullptr)
     {
-        auto ds = std::make_unique<Dataset>(tr ? tr : m_tr.get());
+        auto ds = std::make_unique<Dataset>(tr ? tr : m_tr);
         ds->setSelectSql(kKisiSelect);
         ds->setModifyTable(QStringLiteral("KISI"));
         ds->setGenerator(QStringLiteral("GEN_KISI_ID"));
@@ -32,7 +32,7 @@ private:
 
     QVariant scalar(const QString &sql)
     {
-        return Query::scalar(m_tr.get(), sql);
+        return Query::scalar(m_tr, sql);
     }
 
 private Q_SLOTS:
@@ -43,20 +43,13 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_template->copyTo(m_dir->path());
-        m_db = std::make_unique<Database>();
-        m_db->setFileName(m_path);
-        m_db->open();
-        m_tr = std::make_unique<Transaction>(m_db.get());
+        m_copy = std::make_unique<testsupport::DatabaseCopy>(*m_template);
+        m_db = m_copy->database.get();
+        m_tr = m_copy->transaction.get();
+        m_path = m_copy->path;
     }
 
-    void cleanup()
-    {
-        m_tr.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_copy.reset(); }
 
     void readsTypedValues()
     {
@@ -191,13 +184,13 @@ private Q_SLOTS:
     // A refresh statement with a join brings the joined column of the current row.
     void refreshCurrentRowWithJoin()
     {
-        Dataset ds(m_tr.get());
+        Dataset ds(m_tr);
         ds.setSelectSql(QStringLiteral("select k.*, g.AD as GRUP_AD from KISI k left join GRUP g on g.ID = k.GRUP_ID order by k.ID"));
         ds.setModifyTable(QStringLiteral("KISI"));
         ds.setRefreshSql(QStringLiteral("select k.*, g.AD as GRUP_AD from KISI k left join GRUP g on g.ID = k.GRUP_ID where k.ID = :OLD_ID"));
         ds.open();
         QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Müşteriler"));
-        Query::exec(m_tr.get(), QStringLiteral("update KISI set GRUP_ID = 2, BAKIYE = 0 where ID = 1"));
+        Query::exec(m_tr, QStringLiteral("update KISI set GRUP_ID = 2, BAKIYE = 0 where ID = 1"));
         QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Müşteriler"));
         ds.refresh();
         QCOMPARE(ds.field(QStringLiteral("GRUP_AD")).asString(), QStringLiteral("Tedarikçiler"));
@@ -216,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(ds->insertSql().contains(QStringLiteral("DURUM")));
         QVERIFY(!ds->insertSql().contains(QStringLiteral("YARI")));
         QVERIFY(ds->updateSql().endsWith(QStringLiteral("WHERE ID = :OLD_ID")));
-        Dataset readOnlyColumns(m_tr.get());
+        Dataset readOnlyColumns(m_tr);
         readOnlyColumns.setModifyTable(QStringLiteral("KISI"), QStringLiteral("ID"), {QStringLiteral("durum")});
         QVERIFY(!readOnlyColumns.insertSql().contains(QStringLiteral("DURUM")));
     }
@@ -226,11 +219,11 @@ private Q_SLOTS:
         auto ds = kisiDataset();
         ds->open();
         ds->setRecNo(3);
-        Query::exec(m_tr.get(), QStringLiteral("update KISI set AD = 'Başka' where ID = 3"));
+        Query::exec(m_tr, QStringLiteral("update KISI set AD = 'Başka' where ID = 3"));
         ds->fullRefresh();
         QCOMPARE(ds->recNo(), 3);
         QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("Başka"));
-        Query::exec(m_tr.get(), QStringLiteral("delete from KISI where ID = 3"));
+        Query::exec(m_tr, QStringLiteral("delete from KISI where ID = 3"));
         ds->fullRefresh();
         QCOMPARE(ds->recNo(), 2); // past the end: the last row
     }
@@ -251,10 +244,10 @@ private Q_SLOTS:
 
     void detailFollowsMaster()
     {
-        Dataset groups(m_tr.get());
+        Dataset groups(m_tr);
         groups.setSelectSql(QStringLiteral("select * from GRUP order by ID"));
         DataSource groupSource(&groups);
-        Dataset people(m_tr.get());
+        Dataset people(m_tr);
         people.setSelectSql(QStringLiteral("select * from KISI where GRUP_ID = :id order by ID"));
         people.setMasterSource(&groupSource);
         groups.open();
@@ -292,7 +285,7 @@ private Q_SLOTS:
 
     void fetchesLazily()
     {
-        Query::exec(m_tr.get(), QStringLiteral(
+        Query::exec(m_tr, QStringLiteral(
             "execute block as declare i integer = 1000; begin while (i < 1250) do begin "
             "insert into KISI (ID, AD) values (:i, 'Kişi ' || :i); i = i + 1; end end"));
         auto ds = kisiDataset();
@@ -338,7 +331,7 @@ private Q_SLOTS:
         other.setFileName(m_path);
         other.open();
         Transaction otherTr(&other);
-        Query::exec(m_tr.get(), QStringLiteral("update KISI set AD = 'yeni' where ID = 1"));
+        Query::exec(m_tr, QStringLiteral("update KISI set AD = 'yeni' where ID = 1"));
         QCOMPARE(Query::scalar(&otherTr, QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("Çağlar Işık"));
         m_tr->commitRetaining();
         QCOMPARE(Query::scalar(&otherTr, QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("yeni"));
@@ -350,7 +343,7 @@ private Q_SLOTS:
         other.setFileName(m_path);
         other.open();
         Transaction otherTr(&other, Transaction::Options{true, true, false});
-        Query::exec(m_tr.get(), QStringLiteral("update KISI set AD = 'birinci' where ID = 1"));
+        Query::exec(m_tr, QStringLiteral("update KISI set AD = 'birinci' where ID = 1"));
         QElapsedTimer timer;
         timer.start();
         try {
@@ -365,7 +358,7 @@ private Q_SLOTS:
 
     void errorsCarryServerText()
     {
-        Dataset ds(m_tr.get());
+        Dataset ds(m_tr);
         ds.setSelectSql(QStringLiteral("select * from YOK_BOYLE"));
         try {
             ds.open();
@@ -376,14 +369,14 @@ private Q_SLOTS:
         }
         QVERIFY(!ds.isActive());
         Database missing;
-        missing.setFileName(m_dir->path() + QStringLiteral("/yok.fdb"));
+        missing.setFileName(m_copy->dir.path() + QStringLiteral("/yok.fdb"));
         QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
     }
 
     // Closing the connection under open cursors frees them safely; they work again after a reconnect.
     void disconnectUnderOpenCursors()
     {
-        Query q(m_tr.get(), QStringLiteral("select ID from KISI order by ID"));
+        Query q(m_tr, QStringLiteral("select ID from KISI order by ID"));
         QVERIFY(q.open());
         auto ds = kisiDataset();
         ds->open();
