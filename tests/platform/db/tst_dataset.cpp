@@ -371,6 +371,15 @@ private Q_SLOTS:
         Database missing;
         missing.setFileName(m_copy->dir.path() + QStringLiteral("/yok.fdb"));
         QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
+        // "host/port:path" goes to a server over the network, not to the embedded engine.
+        Database remote;
+        remote.setFileName(QStringLiteral("127.0.0.1/1:/veri/FIRMA.FDB"));
+        try {
+            remote.open();
+            QFAIL("reached a server on port 1");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("network")), qPrintable(e.text()));
+        }
     }
 
     // Closing the connection under open cursors frees them safely; they work again after a reconnect.
