@@ -1,0 +1,202 @@
+// The account card editor on a real company database.
+#include "CompanyFixture.h"
+
+#include "Accounts.h"
+#include "Db.h"
+#include "MessageRecorder.h"
+#include "RecentValueEdit.h"
+#include "TFrm_Cari_Kart.h"
+#include "TFrm_DataModule.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace db;
+
+class TestCariKart : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::CompanyFixture> m_company;
+    TFrm_DataModule *dm() const { return m_company->module(); }
+
+    // Committed rows as another reader sees them.
+    int committedAccounts()
+    {
+        Database reader;
+        reader.setFileName(dm()->IBDatabase->fileName());
+        reader.open();
+        Transaction tr(&reader);
+        return Query::scalar(&tr, QStringLiteral("select count(*) from CARI_KART")).toInt();
+    }
+
+    // What the accounts page's "Cari Ekle" does before opening the window.
+    void prepareNewAccount()
+    {
+        dm()->Tbl_Cari_Kart->open();
+        dm()->Tbl_Cari_Kart->insert();
+        dm()->Tbl_Cari_Kart->post();
+    }
+
+    void type(TFrm_Cari_Kart &w, const char *field, const QString &text)
+    {
+        QLineEdit *edit = w.textEditor(QString::fromLatin1(field));
+        edit->setText(text);
+        Q_EMIT edit->editingFinished();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_company = std::make_unique<testsupport::CompanyFixture>(); }
+
+    void init()
+    {
+        m_company->reset();
+        TFrm_Cari_Kart::groupPreset = false;
+        m_company->exec(QStringLiteral(
+            "execute block as begin "
+            "insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (1, -1, 'Müşteriler'); "
+            "insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (2, 1, 'İstanbul Müşterileri'); "
+            "update TANIMLAR set CARI_KART_OZEL_ALAN_1 = 'Sektör', CARI_KART_OZEL_ALAN_2 = ''; "
+            "end"));
+        dm()->Tbl_Tanimlar->open();
+        // The accounts page stands on group 2.
+        dm()->Tbl_Cari_Grup_Liste->open();
+        dm()->Tbl_Cari_Liste->open();
+        QVERIFY(dm()->Tbl_Cari_Grup_Liste->locate(QStringLiteral("PR_ID"), 2));
+    }
+
+    void newAccountTakesThePresetGroupAndSaves()
+    {
+        prepareNewAccount();
+        TFrm_Cari_Kart::groupPreset = true;
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(dm()->Tbl_Cari_Kart->field(QStringLiteral("CARI_GRUP_ID")).asInteger(), 2);
+        QCOMPARE(w.grupEditor->currentText(), QStringLiteral("İstanbul Müşterileri"));
+        QCOMPARE(w.ozelAlanCaption[0]->text(), QStringLiteral("Sektör"));
+        QCOMPARE(w.ozelAlanCaption[1]->text(), QString());
+        type(w, "UNVANI", QStringLiteral("Şahin Oto Yedek Parça"));
+        // Each accepted value is posted at once (uncommitted) and re-read.
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select UNVANI from CARI_KART")).toString(),
+                 QStringLiteral("Şahin Oto Yedek Parça"));
+        QCOMPARE(committedAccounts(), 0);
+        w.textEditor(QStringLiteral("CARI_KODU"))->setText(QStringLiteral("120.01.001"));
+        w.ozelKodEditor->setText(QStringLiteral("TOPTAN"));
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(committedAccounts(), 1);
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select CARI_KODU || '/' || OZEL_KOD from CARI_KART")).toString(),
+                 QStringLiteral("120.01.001/TOPTAN"));
+        // The page lists the account's group with the account focused.
+        QCOMPARE(dm()->Tbl_Cari_Grup_Liste->field(QStringLiteral("PR_ID")).asInteger(), 2);
+        QCOMPARE(dm()->Tbl_Cari_Liste->field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Şahin Oto Yedek Parça"));
+        QVERIFY(QFile::exists(m_company->settingsFolder() + QStringLiteral("/Cari_Ozel_Kod.ini")));
+        QVERIFY(!dm()->Tbl_Cari_Kart->isActive());
+    }
+
+    void savingWithoutGroupIsRefused()
+    {
+        prepareNewAccount(); // as the search window does: the preset is not set
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(dm()->Tbl_Cari_Kart->field(QStringLiteral("CARI_GRUP_ID")).isNull());
+        ui::MessageRecorder recorder;
+        type(w, "UNVANI", QStringLiteral("Grupsuz"));
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.last().text, QStringLiteral("Bir cari grup seçiniz."));
+        QCOMPARE(recorder.last().caption, QStringLiteral("Uyarı"));
+        QCOMPARE(recorder.last().icon, ui::MsgIcon::Warning);
+        QVERIFY(w.isVisible());
+        QCOMPARE(committedAccounts(), 0);
+        // Picking a group lets it save.
+        w.grupEditor->setCurrentIndex(0);
+        Q_EMIT w.grupEditor->activated(0);
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QCOMPARE(committedAccounts(), 1);
+        // The group changed in the window is the one the page now shows.
+        QCOMPARE(dm()->Tbl_Cari_Grup_Liste->field(QStringLiteral("PR_ID")).asInteger(), 1);
+    }
+
+    void cancelAfterAddingInsideRemovesBoth()
+    {
+        prepareNewAccount();
+        TFrm_Cari_Kart::groupPreset = true;
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w, "UNVANI", QStringLiteral("Birinci"));
+        QTest::mouseClick(w.cxButton1, Qt::LeftButton);
+        QCOMPARE(w.textEditor(QStringLiteral("UNVANI"))->text(), QString());
+        QCOMPARE(dm()->Tbl_Cari_Kart->field(QStringLiteral("CARI_GRUP_ID")).asInteger(), 2);
+        type(w, "UNVANI", QStringLiteral("İkinci"));
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 2);
+        QTest::mouseClick(w.cxButton3, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 0);
+    }
+
+    void changingKeepsGroupAndOtherFields()
+    {
+        m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID, IL) values (5, 'Güneş Kırtasiye', 2, 'Bursa')"));
+        dm()->Tbl_Cari_Kart->close();
+        dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+        dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
+        dm()->Tbl_Cari_Kart->open();
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.textEditor(QStringLiteral("UNVANI"))->text(), QStringLiteral("Güneş Kırtasiye"));
+        QCOMPARE(w.textEditor(QStringLiteral("IL"))->text(), QStringLiteral("Bursa"));
+        type(w, "ILCE", QStringLiteral("Nilüfer"));
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select IL || '/' || ILCE || '/' || CARI_GRUP_ID from CARI_KART where ID = 5")).toString(),
+                 QStringLiteral("Bursa/Nilüfer/2"));
+    }
+
+    // "Satır Kopyala": everything but the key and the balances, saved through the card editor.
+    void copyLeavesKeyAndBalancesBehind()
+    {
+        m_company->exec(QStringLiteral(
+            "execute block as begin "
+            "insert into CARI_KART (ID, UNVANI, CARI_KODU, IL, CARI_GRUP_ID, NOTLAR) values (7, 'Yıldız Tekstil', '120.02', 'İzmir', 2, 'not'); "
+            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (1, 7, current_date, 'B', 500, 'CH'); "
+            "end"));
+        dm()->Tbl_Cari_Liste->fullRefresh();
+        QVERIFY(dm()->Tbl_Cari_Liste->locate(QStringLiteral("ID"), 7));
+        QTimer::singleShot(0, this, [] {
+            auto *w = qobject_cast<TFrm_Cari_Kart *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            QCOMPARE(w->textEditor(QStringLiteral("UNVANI"))->text(), QStringLiteral("Yıldız Tekstil"));
+            w->cxButton2->click();
+        });
+        QVERIFY(accounts::copyAccount(dm()->Tbl_Cari_Liste));
+        Query copy(dm()->IBTransaction, QStringLiteral("select UNVANI, CARI_KODU, IL, CARI_GRUP_ID, TOPLAM_BORC, BAKIYE_DURUM, NOT_GOSTER from CARI_KART where ID <> 7"));
+        QVERIFY(copy.open());
+        QCOMPARE(copy.value(0).toString(), QStringLiteral("Yıldız Tekstil"));
+        QCOMPARE(copy.value(2).toString(), QStringLiteral("İzmir"));
+        QCOMPARE(copy.value(3).toInt(), 2);
+        QCOMPARE(values::toText(copy.value(4)), QStringLiteral("0.00"));
+        QCOMPARE(copy.value(5).toString(), QStringLiteral("K"));
+        QCOMPARE(copy.value(6).toInt(), 1);
+        QVERIFY(!copy.next());
+
+        // With no row there is nothing to copy.
+        ui::MessageRecorder recorder;
+        dm()->Tbl_Cari_Grup_Liste->locate(QStringLiteral("PR_ID"), 1);
+        QVERIFY(dm()->Tbl_Cari_Liste->isEmpty());
+        QVERIFY(!accounts::copyAccount(dm()->Tbl_Cari_Liste));
+        QCOMPARE(recorder.last().text, QStringLiteral("Kayıt bulunamadı."));
+        QCOMPARE(recorder.last().caption, QStringLiteral("Bilgi"));
+    }
+};
+
+QTEST_MAIN(TestCariKart)
+#include "tst_tfrm_cari_kart.moc"

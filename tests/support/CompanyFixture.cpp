@@ -1,0 +1,49 @@
+#include "CompanyFixture.h"
+
+#include "AppPaths.h"
+#include "Db.h"
+#include "Schema.h"
+#include "TFrm_DataModule.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+CompanyFixture::CompanyFixture()
+    : m_template(std::make_unique<TemplateDatabase>(data::companySchemaSql()))
+{
+}
+
+CompanyFixture::~CompanyFixture()
+{
+    m_module.reset();
+}
+
+void CompanyFixture::reset()
+{
+    m_module.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir(m_dir->path()).mkpath(QStringLiteral("program/Ayarlar"));
+    data::AppPaths::setProgramFolderForTests(programFolder());
+    const QString path = m_template->copyTo(m_dir->path(), QStringLiteral("FIRMA_TEST.Fdb"));
+    m_module = std::make_unique<TFrm_DataModule>();
+    m_module->openCompany(path);
+}
+
+QString CompanyFixture::programFolder() const
+{
+    return m_dir->path() + QStringLiteral("/program");
+}
+
+QString CompanyFixture::settingsFolder() const
+{
+    return programFolder() + QStringLiteral("/Ayarlar");
+}
+
+void CompanyFixture::exec(const QString &sql, const QVariantMap &params)
+{
+    db::Query::exec(m_module->IBTransaction, sql, params);
+    m_module->IBTransaction->commitRetaining();
+}
+
+} // namespace testsupport
