@@ -18,6 +18,17 @@ struct ShellWindows
     static Opener helpRequest; // "Online Yardım İste ..."
     static Opener about;       // "Velmora Yazılım Cari Hakkında"
 
+    // Windows of the accounts page, each working on the positioned shared datasets.
+    static Opener accountSearch;    // "Cari Arama": search in locate mode
+    static Opener accountNotes;     // "Notlar" of the focused account
+    static Opener accountMovements; // "Cari İşlemler >>", after the movement datasets are re-pointed
+    static Opener groupEditor;      // "Cari Grup İşlemler"
+    static Opener groupTransfer;    // "Cari Grup Aktar"
+    static Opener accountImport;    // "<< Excel'den Aktar"
+    static Opener reportDesign;     // "Çıktı Tasarla"
+    // A report of the catalogue by its number.
+    static std::function<void(int number, QWidget *parent)> report;
+
     // Runs `opener` when it is set.
     static void open(const Opener &opener, QWidget *parent);
 };

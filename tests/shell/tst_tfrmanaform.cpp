@@ -312,7 +312,11 @@ private Q_SLOTS:
         messages.queueAnswer(yes ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
 
         if (way == QLatin1String("escape")) {
-            QWidget *target = w.cxPageControl1->currentWidget()->findChildren<QWidget *>().last();
+            // The innermost visible control of the page (menus and tool windows live apart).
+            QWidget *target = w.cxPageControl1->currentWidget();
+            for (QWidget *child : w.cxPageControl1->currentWidget()->findChildren<QWidget *>())
+                if (child->isVisible() && child->window() == &w)
+                    target = child;
             QTest::keyClick(target, Qt::Key_Escape);
         } else if (way == QLatin1String("button")) {
             w.dxBarLargeButton4->click();

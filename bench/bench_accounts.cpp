@@ -1,0 +1,84 @@
+// The accounts page on a long list: 100,000 accounts in one group. Prints how
+// long the page takes to show its first rows, to scroll to the last row and
+// to finish its footer sums, and the peak memory of the process.
+//   QT_QPA_PLATFORM=offscreen bench_accounts [accounts=100000]
+#include "AccountsPage.h"
+
+#include "AppPaths.h"
+#include "DataGrid.h"
+#include "BandView.h"
+#include "DatasetModel.h"
+#include "Db.h"
+#include "Schema.h"
+#include "TFrm_DataModule.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
+    data::AppPaths::setProgramFolderForTests(dir.path());
+    const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
+    db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
+    {
+        db::Database database;
+        database.setFileName(path);
+        database.open();
+        db::runScript(database, data::companySchemaSql());
+        db::Transaction tr(&database);
+        db::Query::exec(&tr, QStringLiteral("insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (1, -1, 'Müşteriler')"));
+        db::Query::exec(&tr, QStringLiteral(
+                                 "execute block (n integer = :n) as declare i integer = 1; begin while (i <= n) do begin "
+                                 "insert into CARI_KART (ID, CARI_KODU, UNVANI, OZEL_KOD, YETKILI, ADRES_1, ILCE, IL, EMAIL, CARI_GRUP_ID) "
+                                 "values (:i, '120.01.' || :i, 'Şahin Ticaret ' || :i, 'TOPTAN', 'İlker Özkan', 'Atatürk Cad. No: ' || :i, "
+                                 "'Kadıköy', 'İstanbul', 'info' || :i || '@ornek.com.tr', 1); i = i + 1; end end"),
+                        {{QStringLiteral("n"), count}});
+        tr.commit();
+    }
+
+    TFrm_DataModule module;
+    module.openCompany(path);
+    AccountsPage page;
+    page.resize(1280, 800);
+    page.show();
+    QElapsedTimer timer;
+    timer.start();
+    page.pageShow(true);
+    QApplication::processEvents();
+    std::printf("first rows shown: %lld ms (%d rows fetched)\n", timer.elapsed(), module.Tbl_Cari_Liste->fetchedCount());
+
+    timer.restart();
+    QTableView *view = page.cxGrid1->bandView(grid::Band::Middle);
+    while (view->model()->canFetchMore(QModelIndex()))
+        view->model()->fetchMore(QModelIndex());
+    page.cxGrid1->setCurrentRow(view->model()->rowCount() - 1);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    std::printf("scrolled to the last of %d rows: %lld ms\n", view->model()->rowCount(), timer.elapsed());
+
+    timer.restart();
+    const QString sum = page.cxGrid1->footerText(QStringLiteral("NOT_GOSTER"));
+    std::printf("footer summaries ready: %lld ms (count%s)\n", timer.elapsed(), qPrintable(sum));
+    std::printf("peak memory: %.0f MB\n", peakMegabytes());
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace grid {
+
+// Where a column sits: the left and right bands stay put while the middle one scrolls sideways.
+enum class Band { Left, Middle, Right };
+
+enum class Summary { None, Count, Sum };
+
+// One column as a window declares it. `field` names the dataset column and
+// identifies the column in layouts, filters and footers; a column whose
+// `computedValue` is set shows what that function gives for a dataset row
+// instead (its field is then only a name).
+struct Column
+{
+    Column() = default;
+    Column(QString field, QString caption, int width = 100, Band band = Band::Middle, bool visible = true)
+        : field(std::move(field)), caption(std::move(caption)), width(width), visible(visible), band(band)
+    {
+    }
+
+    QString field;
+    QString caption;
+    int width = 100;
+    bool visible = true;
+    Band band = Band::Middle;
+    // Empty: numbers right, everything else left.
+    Qt::Alignment alignment = {};
+    // Numbers: a format of ui::formatNumber, e.g. ",0.00 ;-,0.00 ". Time stamps: a QDateTime
+    // format. Dates always show as dd.MM.yyyy.
+    QString displayFormat;
+    bool filterable = true;
+    bool focusable = true;
+    QColor textColor;
+    // For state, side and notes columns: a picture and/or a text in place of the stored value.
+    std::function<QIcon(const QVariant &)> iconProvider;
+    std::function<QString(const QVariant &)> textProvider;
+    std::function<QVariant(int datasetRow)> computedValue;
+    Summary summary = Summary::None;
+    QString summaryFormat;
+    QString objectName;
+};
+
+} // namespace grid
