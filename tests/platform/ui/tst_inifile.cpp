@@ -5,37 +5,14 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "../../support/TextFiles.h"
+
 #include <QtTest>
 #include <stdexcept>
 
 using namespace ui;
 
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray utf16(QStringConverter::Encoding encoding, const QString &text)
-{
-    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-    return encoder(text);
-}
-
-const QString kTurkish = QStringLiteral("ğüşıöçĞÜŞİÖÇ");
-// The same thirteen letters in Windows-1254.
-const QByteArray kTurkishCp1254("\xF0\xFC\xFE\xFD\xF6\xE7\xD0\xDC\xDE\xDD\xD6\xC7");
-
-} // namespace
+using namespace testsupport;
 
 class TestIniFile : public QObject
 {
@@ -139,10 +116,10 @@ private Q_SLOTS:
         QTest::newRow("Windows-1254") << QByteArray("[Genel]\r\nFirma=" + kTurkishCp1254 + "\r\n")
                                       << QByteArray("[Genel]\r\nFirma=" + kTurkishCp1254
                                                     + "\r\nYetkili=\xDE\xFCkr\xFC I\xFE\xFDk\r\n");
-        QTest::newRow("UTF-16 LE") << utf16(QStringConverter::Utf16LE, text)
-                                   << utf16(QStringConverter::Utf16LE, written);
-        QTest::newRow("UTF-16 BE") << utf16(QStringConverter::Utf16BE, text)
-                                   << utf16(QStringConverter::Utf16BE, written);
+        QTest::newRow("UTF-16 LE") << withBom(QStringConverter::Utf16LE, text)
+                                   << withBom(QStringConverter::Utf16LE, written);
+        QTest::newRow("UTF-16 BE") << withBom(QStringConverter::Utf16BE, text)
+                                   << withBom(QStringConverter::Utf16BE, written);
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" + text.toUtf8())
                                         << QByteArray("\xEF\xBB\xBF" + written.toUtf8());
         QTest::newRow("UTF-8") << text.toUtf8() << written.toUtf8();

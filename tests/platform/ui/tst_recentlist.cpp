@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "../../support/TextFiles.h"
+
 #include <QtTest>
 #include <stdexcept>
 
@@ -11,32 +13,7 @@ using namespace ui;
 
 Q_DECLARE_METATYPE(ui::TextEncoding)
 
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray withBom(QStringConverter::Encoding encoding, const QString &text)
-{
-    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-    return encoder(text);
-}
-
-const QString kTurkish = QStringLiteral("ğüşıöçĞÜŞİÖÇ");
-// The same twelve letters in Windows-1254.
-const QByteArray kTurkishCp1254("\xF0\xFC\xFE\xFD\xF6\xE7\xD0\xDC\xDE\xDD\xD6\xC7");
-
-} // namespace
+using namespace testsupport;
 
 class TestRecentList : public QObject
 {
