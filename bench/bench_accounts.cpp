@@ -8,6 +8,7 @@
 #include "DataGrid.h"
 #include "BandView.h"
 #include "DatasetModel.h"
+#include "BenchSupport.h"
 #include "Db.h"
 #include "Schema.h"
 #include "TFrm_DataModule.h"
@@ -20,16 +21,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
 
-namespace {
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-} // namespace
+using bench::peakMegabytes;
 
 int main(int argc, char **argv)
 {
@@ -39,12 +32,11 @@ int main(int argc, char **argv)
     QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
     data::AppPaths::setProgramFolderForTests(dir.path());
     const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
-    db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
+    bench::createCompanyDatabase(path);
     {
         db::Database database;
         database.setFileName(path);
         database.open();
-        db::runScript(database, data::companySchemaSql());
         db::Transaction tr(&database);
         db::Query::exec(&tr, QStringLiteral("insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (1, -1, 'Müşteriler')"));
         db::Query::exec(&tr, QStringLiteral(

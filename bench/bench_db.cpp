@@ -2,6 +2,7 @@
 // movements go in (with the database keeping the account totals), how fast a
 // dataset shows its first rows and fetches a long list, and the memory it takes.
 //   bench_db [movements=200000]
+#include "BenchSupport.h"
 #include "Db.h"
 #include "Schema.h"
 
@@ -11,16 +12,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
 
-namespace {
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-} // namespace
+using bench::peakMegabytes;
 
 int main(int argc, char **argv)
 {
@@ -28,11 +21,10 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
-    db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
+    bench::createCompanyDatabase(path);
     db::Database database;
     database.setFileName(path);
     database.open();
-    db::runScript(database, data::companySchemaSql());
     db::Transaction tr(&database);
     db::Query::exec(&tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 100) do begin "
                                         "insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID) values (:i, 'Cari ' || :i, 1); i = i + 1; end end"));
