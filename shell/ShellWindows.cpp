@@ -1,12 +1,19 @@
 #include "ShellWindows.h"
 
+#include "AccountSearch.h"
+#include "Notes.h"
+
 ShellWindows::Opener ShellWindows::companies;
 ShellWindows::Opener ShellWindows::users;
 ShellWindows::Opener ShellWindows::definitions;
 ShellWindows::Opener ShellWindows::helpRequest;
 ShellWindows::Opener ShellWindows::about;
-ShellWindows::Opener ShellWindows::accountSearch;
-ShellWindows::Opener ShellWindows::accountNotes;
+ShellWindows::Opener ShellWindows::accountSearch = [](QWidget *parent) {
+    accounts::searchAccount(accounts::SearchMode::Locate, parent);
+};
+ShellWindows::Opener ShellWindows::accountNotes = [](QWidget *parent) {
+    accounts::openNotes(accounts::NotesSource::AccountList, parent);
+};
 ShellWindows::Opener ShellWindows::accountMovements;
 ShellWindows::Opener ShellWindows::groupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer;
