@@ -1,6 +1,8 @@
 // Mirdane: the application. Signs in, then runs the main window until it closes.
 #include "TFrm_Giris.h"
 
+#include "AccountSearch.h"
+#include "MovementEntry.h"
 #include "SafeApplication.h"
 
 int main(int argc, char **argv)
@@ -8,6 +10,10 @@ int main(int argc, char **argv)
     ui::SafeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirdane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Cari 2.0.0"));
+    // A new movement from the movements page first asks for its account.
+    movements::chooseAccountForNewMovement = [](QWidget *parent) {
+        return accounts::searchAccount(accounts::SearchMode::NewMovement, parent);
+    };
     {
         TFrm_Giris signIn;
         signIn.exec();

@@ -414,6 +414,11 @@ void Dataset::requireBrowse()
     requireActive();
     if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
         post();
+    // A handler may put the row straight back into edit after it is stored (the movement
+    // dataset does). Moving on ends that edit: it holds no change yet, and an edit carried
+    // over to another row would store that row under the old row's key.
+    if (m_state == DatasetState::Edit)
+        cancel();
 }
 
 void Dataset::setCurrent(int index, bool emitScroll)
@@ -801,8 +806,8 @@ bool Dataset::passesFilter(const Row &row) const
 
 void Dataset::setFilter(RowFilter filter)
 {
-    if (isActive() && (m_state == DatasetState::Edit || m_state == DatasetState::Insert))
-        post();
+    if (isActive())
+        requireBrowse();
     m_filter = std::move(filter);
     rebuildView();
 }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace db;
@@ -49,6 +50,7 @@ private Q_SLOTS:
             "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (3, 2, '2026-01-03', 'A', 400, 'CH'); "
             "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (4, 3, '2026-01-02', 'A', 75, 'CH'); "
             "end"));
+        m_company->exec(QStringLiteral("alter sequence GEN_CARI_KART_ID restart with 10"));
         dm()->Tbl_Tanimlar->open();
         ShellWindows::accountMovements = nullptr;
         m_page = std::make_unique<AccountsPage>();
@@ -96,6 +98,33 @@ private Q_SLOTS:
         QCOMPARE(recorder.messages().size(), 1);
         QCOMPARE(recorder.last().text, text);
         QCOMPARE(recorder.last().caption, caption);
+    }
+
+    // "Cari Ekle" posts a new card in the selected group and opens the editor on it;
+    // "Cari Güncelle" opens it on the focused account.
+    void addAndChangeOpenTheCardEditor()
+    {
+        m_page->cxDBTreeList1->selectGroup(2);
+        QString seen;
+        auto closeWith = [&](bool save) {
+            QTimer::singleShot(0, this, [&, save] {
+                auto *card = qobject_cast<TFrm_Cari_Kart *>(QApplication::activeModalWidget());
+                QVERIFY(card);
+                seen = QStringLiteral("%1/%2").arg(dm()->Tbl_Cari_Kart->field(QStringLiteral("UNVANI")).asString())
+                           .arg(dm()->Tbl_Cari_Kart->field(QStringLiteral("CARI_GRUP_ID")).asInteger());
+                (save ? card->cxButton2 : card->cxButton3)->click();
+            });
+        };
+        closeWith(false);
+        click("CariEkle");
+        QCOMPARE(seen, QStringLiteral("/2"));
+        QVERIFY(TFrm_Cari_Kart::groupPreset);
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 4);
+
+        closeWith(true);
+        click("CariGuncelle");
+        QCOMPARE(seen, QStringLiteral("Çağlar İnşaat/2"));
+        QCOMPARE(list()->field(QStringLiteral("ID")).asInteger(), 4);
     }
 
     void deleteChecksMovementsAndAsks()

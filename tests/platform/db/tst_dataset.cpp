@@ -157,6 +157,15 @@ private Q_SLOTS:
         ds->post();
         QCOMPARE(ds->state(), DatasetState::Edit);
         QCOMPARE(ds->field(QStringLiteral("DURUM")).asString(), QStringLiteral("B"));
+        // Moving on ends the edit the handler opened: the next row is stored under its own key.
+        ds->last();
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("ilk satır"));
+        ds->post();
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("ilk satır"));
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 101")).toString(), QStringLiteral("varsayılan"));
         ds->cancel();
         QCOMPARE(ds->state(), DatasetState::Browse);
     }

@@ -1,0 +1,848 @@
+#include "TFrm_Cari_Islem.h"
+#include "MovementEntry.h"
+
+#include "AuditDialog.h"
+#include "Db.h"
+#include "EnterAsTab.h"
+#include "Formats.h"
+#include "MessageBox.h"
+#include "Movements.h"
+#include "NumberFormat.h"
+#include "RecentLists.h"
+#include "RecentValueEdit.h"
+#include "TFrm_DataModule.h"
+#include "TFrm_DataModule_Firma.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace movements {
+
+EntryContext entryContext = EntryContext::None;
+EntryMode entryMode = EntryMode::Add;
+std::function<bool(QWidget *)> chooseAccountForNewMovement;
+
+void openMovementEntry(EntryContext context, EntryMode mode, QWidget *parent)
+{
+    entryContext = context;
+    entryMode = mode;
+    auto *window = new TFrm_Cari_Islem(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->exec();
+}
+
+} // namespace movements
+
+namespace {
+
+const QString kAmountFormat = QStringLiteral(",0.00;-,0.00");
+const QString kTotalFormat = QStringLiteral(",0.00 ;-,0.00 ");
+const QString kChoose = QStringLiteral("Seçiniz ...");
+
+db::Dataset *movement()
+{
+    return Frm_DataModule->Tbl_Cari_Hareket;
+}
+
+db::Dataset *account()
+{
+    return Frm_DataModule->Tbl_Cari_Hareket_Cari;
+}
+
+QVariant textValue(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool isEditing(const db::Dataset *ds)
+{
+    return ds->state() == db::DatasetState::Edit || ds->state() == db::DatasetState::Insert;
+}
+
+// The recent-value editors in the order their lists are loaded and saved.
+struct RecentSpec
+{
+    int list;
+    const char *field;
+};
+const RecentSpec kRecent[] = {
+    {movements::MruAciklama, "ACIKLAMA"},     {movements::MruOzelAlan1, "OZEL_KOD_1"},
+    {movements::MruOzelAlan2, "OZEL_KOD_2"},  {movements::MruOzelAlan3, "OZEL_KOD_3"},
+    {movements::MruBirim, "BIRIM"},           {movements::MruBanka, "BANKA"},
+    {movements::MruSube, "SUBE"},             {movements::MruHesapSahibi, "HESAP_SAHIBI"},
+};
+
+QLabel *caption(const QString &text, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+QLabel *valueLabel(const QString &name, const QColor &color = QColor(), bool bold = false)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (color.isValid())
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+QString dateText(const QDate &date)
+{
+    return date.isValid() ? ui::formatDate(date) : QString();
+}
+
+} // namespace
+
+const QStringList &TFrm_Cari_Islem::documentKinds()
+{
+    static const QStringList kinds = {
+        QStringLiteral("ALIŞ"),       QStringLiteral("AÇIK HESAP"), QStringLiteral("DEKONT"),
+        QStringLiteral("DEVİR"),      QStringLiteral("FATURA"),     QStringLiteral("HAVALE"),
+        QStringLiteral("KREDİ KARTI"), QStringLiteral("MASRAF"),    QStringLiteral("MUTABAKAT"),
+        QStringLiteral("NAKİT"),      QStringLiteral("PEŞİNAT"),    QStringLiteral("POLİÇE"),
+        QStringLiteral("SATIŞ"),      QStringLiteral("SENET"),      QStringLiteral("TAKSİT"),
+        QStringLiteral("VADE FARKI"), QStringLiteral("ÇEK"),        QStringLiteral("İADE"),
+        QStringLiteral("İŞÇİLİK"),    QStringLiteral("MAKBUZ"),
+    };
+    return kinds;
+}
+
+QString TFrm_Cari_Islem::balanceStateText(const QString &stored)
+{
+    if (stored == QLatin1String("K"))
+        return QStringLiteral("KAPALI");
+    if (stored == QLatin1String("B"))
+        return QStringLiteral("BİZE BORÇLU");
+    if (stored == QLatin1String("A"))
+        return QStringLiteral("BİZDEN ALACAKLI");
+    return stored;
+}
+
+QString TFrm_Cari_Islem::currentUserName()
+{
+    if (!Frm_DataModule_Firma)
+        return QString();
+    db::Dataset *users = Frm_DataModule_Firma->Tbl_Kullanicilar;
+    if (!users->isActive() || users->isEmpty())
+        return QString();
+    return users->field(QStringLiteral("KULLANICI_ADI")).asString();
+}
+
+TFrm_Cari_Islem::TFrm_Cari_Islem(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Cari_Islem"));
+    setWindowTitle(QStringLiteral("Cari Hareket - İşlemler"));
+    // No title-bar buttons: the window is left through "Kaydet" or "Vazgeç" only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildLayout();
+    new ui::EnterAsTab(this);
+    wireEditors();
+    connect(movement(), &db::Dataset::afterScroll, this, [this] {
+        if (!m_loading)
+            loadRecord();
+    });
+    connect(account(), &db::Dataset::afterOpen, this, &TFrm_Cari_Islem::loadHeader);
+    connect(account(), &db::Dataset::afterScroll, this, &TFrm_Cari_Islem::loadHeader);
+}
+
+TFrm_Cari_Islem::~TFrm_Cari_Islem() = default;
+
+ui::RecentValueEdit *TFrm_Cari_Islem::recentEditor(int listNumber) const
+{
+    switch (listNumber) {
+    case movements::MruAciklama: return ed4;
+    case movements::MruBirim: return ed14;
+    case movements::MruBanka: return ed16;
+    case movements::MruSube: return ed17;
+    case movements::MruHesapSahibi: return ed19;
+    case movements::MruOzelAlan1: return ed8;
+    case movements::MruOzelAlan2: return ed9;
+    case movements::MruOzelAlan3: return ed10;
+    default: return nullptr;
+    }
+}
+
+void TFrm_Cari_Islem::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(6);
+
+    // --- top: " İşlem Bilgisi " and the account header
+    auto *top = new QHBoxLayout;
+    GroupBox1 = new QGroupBox(QStringLiteral(" İşlem Bilgisi "));
+    auto *g1 = new QGridLayout(GroupBox1);
+    g1->setVerticalSpacing(4);
+    ed1 = new QLineEdit;
+    ed1->setInputMask(QStringLiteral("99.99.9999;_"));
+    ed1->setFixedWidth(100);
+    ed2 = new QComboBox;
+    ed2->setPlaceholderText(kChoose);
+    ed2->addItem(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Borç İşlemi"), QStringLiteral("B"));
+    ed2->addItem(style()->standardIcon(QStyle::SP_ArrowLeft), QStringLiteral("Alacak İşlemi"), QStringLiteral("A"));
+    ed2->addItem(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("-"), QStringLiteral("-"));
+    ed2->setCurrentIndex(-1);
+    ed3 = new QComboBox;
+    ed3->setPlaceholderText(kChoose);
+    for (const QString &kind : documentKinds())
+        ed3->addItem(style()->standardIcon(QStyle::SP_FileIcon), kind, kind);
+    ed3->setMaxVisibleItems(20);
+    ed3->setCurrentIndex(-1);
+    ed4 = new ui::RecentValueEdit;
+    ed5 = new QLineEdit;
+    ed5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ed5->setStyleSheet(QStringLiteral("QLineEdit { color: blue; font-weight: bold; }"));
+    ed5->setFixedWidth(150);
+    g1->addWidget(caption(QStringLiteral("İşlem Tarihi :")), 0, 0);
+    g1->addWidget(ed1, 0, 1, Qt::AlignLeft);
+    g1->addWidget(caption(QStringLiteral("İşlem Türü :"), true), 1, 0);
+    g1->addWidget(ed2, 1, 1);
+    g1->addWidget(caption(QStringLiteral("İşlem Şekli :")), 2, 0);
+    g1->addWidget(ed3, 2, 1);
+    g1->addWidget(caption(QStringLiteral("İşlem Açıklama :")), 3, 0);
+    g1->addWidget(ed4, 3, 1);
+    g1->addWidget(caption(QStringLiteral("İşlem Tutarı :"), true), 4, 0);
+    g1->addWidget(ed5, 4, 1, Qt::AlignLeft);
+    g1->setColumnStretch(1, 1);
+    GroupBox1->setFixedWidth(372);
+    top->addWidget(GroupBox1);
+
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("header"));
+    header->setFrameShape(QFrame::StyledPanel);
+    auto *hv = new QVBoxLayout(header);
+    hv->setSpacing(2);
+    lblUnvani = new QLabel;
+    lblUnvani->setObjectName(QStringLiteral("UNVANI"));
+    lblUnvani->setStyleSheet(QStringLiteral("color: maroon; font-size: 13pt; font-weight: bold;"));
+    lblAdres1 = new QLabel;
+    lblAdres2 = new QLabel;
+    hv->addWidget(lblUnvani);
+    hv->addWidget(lblAdres1);
+    hv->addWidget(lblAdres2);
+    auto *grids = new QHBoxLayout;
+    cxGrid1 = new QWidget;
+    auto *phones = new QGridLayout(cxGrid1);
+    phones->setContentsMargins(0, 0, 0, 0);
+    phones->setVerticalSpacing(1);
+    lblTel1 = new QLabel;
+    lblTel2 = new QLabel;
+    lblFaks = new QLabel;
+    lblGsm = new QLabel;
+    const std::pair<const char16_t *, QLabel *> phoneRows[] = {
+        {u"Telefon 1 :", lblTel1}, {u"Telefon 2 :", lblTel2}, {u"Faks No   :", lblFaks}, {u"Gsm No    :", lblGsm}};
+    int r = 0;
+    for (const auto &[text, label] : phoneRows) {
+        phones->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
+        phones->addWidget(label, r++, 1);
+    }
+    cxGrid2 = new QWidget;
+    auto *totals = new QGridLayout(cxGrid2);
+    totals->setContentsMargins(0, 0, 0, 0);
+    totals->setVerticalSpacing(1);
+    lblAlacak = valueLabel(QStringLiteral("TOPLAM_ALACAK"), Qt::blue, true);
+    lblBorc = valueLabel(QStringLiteral("TOPLAM_BORC"), Qt::red, true);
+    lblBakiye = valueLabel(QStringLiteral("TOPLAM_BAKIYE"), QColor(0, 128, 0), true);
+    lblBakiyeDurum = valueLabel(QStringLiteral("BAKIYE_DURUM"));
+    const std::pair<const char16_t *, QLabel *> totalRows[] = {
+        {u"Alacak :", lblAlacak}, {u"Borç :", lblBorc}, {u"Bakiye :", lblBakiye}, {u"Bakiye Durum :", lblBakiyeDurum}};
+    r = 0;
+    for (const auto &[text, label] : totalRows) {
+        totals->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
+        totals->addWidget(label, r++, 1);
+    }
+    totals->setColumnStretch(1, 1);
+    cxGrid1->setEnabled(false);
+    cxGrid2->setEnabled(false);
+    // Disabled grids keep their colours: the header is read, not greyed out.
+    for (QWidget *grid : {cxGrid1, cxGrid2}) {
+        QPalette pal = grid->palette();
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
+        grid->setPalette(pal);
+    }
+    cxGrid2->setMinimumWidth(205);
+    grids->setSpacing(10);
+    grids->addWidget(cxGrid1, 1);
+    grids->addWidget(cxGrid2, 0);
+    hv->addLayout(grids);
+    hv->addStretch(1);
+    top->addWidget(header, 1);
+    root->addLayout(top);
+
+    // --- navigator
+    auto *navRow = new QHBoxLayout;
+    navRow->addStretch(1);
+    cxDBNavigator1 = new QWidget;
+    auto *nav = new QHBoxLayout(cxDBNavigator1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(2);
+    const QStyle::StandardPixmap navIcons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                               QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    QToolButton *navButtons[4];
+    for (int i = 0; i < 4; ++i) {
+        navButtons[i] = new QToolButton;
+        navButtons[i]->setIcon(style()->standardIcon(navIcons[i]));
+        navButtons[i]->setFocusPolicy(Qt::NoFocus);
+        navButtons[i]->setAutoRaise(true);
+        nav->addWidget(navButtons[i]);
+        connect(navButtons[i], &QToolButton::clicked, this, [this, i] { NavigatorButtonClick(i); });
+    }
+    navFirst = navButtons[0];
+    navPrior = navButtons[1];
+    navNext = navButtons[2];
+    navLast = navButtons[3];
+    navRow->addWidget(cxDBNavigator1);
+    root->addLayout(navRow);
+
+    // --- " İşlem Detay Bilgileri "
+    GroupBox2 = new QGroupBox(QStringLiteral(" İşlem Detay Bilgileri "));
+    auto *g2 = new QGridLayout(GroupBox2);
+    g2->setVerticalSpacing(4);
+    g2->setHorizontalSpacing(8);
+    ed6 = new QLineEdit;
+    ed7 = new QLineEdit;
+    ed7->setInputMask(QStringLiteral("99.99.9999;_"));
+    ed7->setFixedWidth(100);
+    cxDBLabel1 = new QLabel;
+    cxDBLabel1->setObjectName(QStringLiteral("VADE"));
+    cxDBLabel2 = new QLabel;
+    cxDBLabel2->setObjectName(QStringLiteral("VADE_GECEN"));
+    cxDBLabel2->setStyleSheet(QStringLiteral("color: red;"));
+    auto *due = new QHBoxLayout;
+    due->setContentsMargins(0, 0, 0, 0);
+    due->addWidget(ed7);
+    due->addWidget(cxDBLabel1);
+    due->addWidget(cxDBLabel2);
+    due->addStretch(1);
+    ed8 = new ui::RecentValueEdit;
+    ed9 = new ui::RecentValueEdit;
+    ed10 = new ui::RecentValueEdit;
+    ed11 = new QComboBox;
+    ed11->setPlaceholderText(kChoose);
+    ed11->addItem(QStringLiteral("KENDİ"), QStringLiteral("KENDİ"));
+    ed11->addItem(QStringLiteral("CİRO"), QStringLiteral("CİRO"));
+    ed11->setCurrentIndex(-1);
+    ed12 = new QLineEdit;
+    ed13 = new QLineEdit;
+    ed14 = new ui::RecentValueEdit;
+    ed15 = new QLineEdit;
+    ed16 = new ui::RecentValueEdit;
+    ed17 = new ui::RecentValueEdit;
+    ed18 = new QLineEdit;
+    ed19 = new ui::RecentValueEdit;
+    ed20 = new QPlainTextEdit;
+    ed20->setFixedHeight(58);
+    // The memo is reached by mouse only; Tab and Enter go past it.
+    ed20->setFocusPolicy(Qt::ClickFocus);
+    ed20->setTabChangesFocus(true);
+    Label11 = caption(QStringLiteral("Özel Alan 1 :"));
+    Label14 = caption(QStringLiteral("Özel Alan 2 :"));
+    Label13 = caption(QStringLiteral("Özel Alan 3 :"));
+
+    g2->addWidget(caption(QStringLiteral("Evrak No :")), 0, 0);
+    g2->addWidget(ed6, 0, 1);
+    g2->addWidget(caption(QStringLiteral("Vade Tarihi :")), 1, 0);
+    g2->addLayout(due, 1, 1);
+    g2->addWidget(Label11, 2, 0);
+    g2->addWidget(ed8, 2, 1);
+    g2->addWidget(Label14, 3, 0);
+    g2->addWidget(ed9, 3, 1);
+    g2->addWidget(Label13, 4, 0);
+    g2->addWidget(ed10, 4, 1);
+    g2->addWidget(caption(QStringLiteral("Kendi/Ciro :")), 5, 0);
+    g2->addWidget(ed11, 5, 1);
+    g2->addWidget(caption(QStringLiteral("Ciro Eden :")), 6, 0);
+    g2->addWidget(ed12, 6, 1);
+    g2->addWidget(caption(QStringLiteral("Miktar :")), 0, 2);
+    g2->addWidget(ed13, 0, 3);
+    g2->addWidget(caption(QStringLiteral("Birim :")), 1, 2);
+    g2->addWidget(ed14, 1, 3);
+    g2->addWidget(caption(QStringLiteral("Birim Fiyat :")), 2, 2);
+    g2->addWidget(ed15, 2, 3);
+    g2->addWidget(caption(QStringLiteral("Banka Adı :")), 3, 2);
+    g2->addWidget(ed16, 3, 3);
+    g2->addWidget(caption(QStringLiteral("Şube :")), 4, 2);
+    g2->addWidget(ed17, 4, 3);
+    g2->addWidget(caption(QStringLiteral("Hesap No :")), 5, 2);
+    g2->addWidget(ed18, 5, 3);
+    g2->addWidget(caption(QStringLiteral("Hesap Sahibi :")), 6, 2);
+    g2->addWidget(ed19, 6, 3);
+    g2->addWidget(caption(QStringLiteral("Notlar :"), true), 7, 0, Qt::AlignTop);
+    g2->addWidget(ed20, 7, 1, 1, 3);
+    g2->setColumnStretch(1, 1);
+    g2->setColumnStretch(3, 1);
+    root->addWidget(GroupBox2, 1);
+
+    // --- bottom bar
+    auto *buttons = new QHBoxLayout;
+    cxButton1 = new QPushButton(QStringLiteral("İşlem Ekle"));
+    cxButton2 = new QPushButton(QStringLiteral("İşlem Sil"));
+    cxButton3 = new QPushButton(QStringLiteral("Kayıt Bilgisi"));
+    cxButton4 = new QPushButton(QStringLiteral("Kaydet"));
+    cxButton5 = new QPushButton(QStringLiteral("Vazgeç"));
+    int n = 1;
+    for (QPushButton *b : {cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}) {
+        b->setObjectName(QStringLiteral("cxButton%1").arg(n++));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::ClickFocus);
+        b->setMinimumWidth(95);
+    }
+    buttons->addWidget(cxButton1);
+    buttons->addWidget(cxButton2);
+    buttons->addWidget(cxButton3);
+    buttons->addStretch(1);
+    buttons->addWidget(cxButton4);
+    buttons->addWidget(cxButton5);
+    root->addLayout(buttons);
+
+    // Tab (and Enter) order is ed1 .. ed19: the order the editors are laid out
+    // in above. (Reordering compound editors with setTabOrder scatters their
+    // inner widgets through the chain.)
+    setFixedSize(753, 554);
+
+    // Delete clears the side, the kind, own/endorsed and the due date.
+    for (QWidget *w : {static_cast<QWidget *>(ed2), static_cast<QWidget *>(ed3), static_cast<QWidget *>(ed11),
+                       static_cast<QWidget *>(ed7)})
+        w->installEventFilter(this);
+}
+
+void TFrm_Cari_Islem::wireEditors()
+{
+    connect(cxButton1, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton1Click);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton2Click);
+    connect(cxButton3, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton3Click);
+    connect(cxButton4, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton4Click);
+    connect(cxButton5, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton5Click);
+
+    // Typed values are pending in the row until the next post.
+    const std::pair<QLineEdit *, const char *> texts[] = {
+        {ed6, "EVRAK_NO"}, {ed12, "CIRO_EDEN"}, {ed18, "HESAP_NO"}};
+    for (const auto &[edit, field] : texts) {
+        const QString name = QString::fromLatin1(field);
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) { setPending(name, textValue(text)); });
+    }
+    for (const RecentSpec &spec : kRecent) {
+        ui::RecentValueEdit *edit = recentEditor(spec.list);
+        const QString name = QString::fromLatin1(spec.field);
+        const int list = spec.list;
+        connect(edit->comboBox()->lineEdit(), &QLineEdit::textEdited, this,
+                [this, name](const QString &text) { setPending(name, textValue(text)); });
+        connect(edit, &ui::RecentValueEdit::valueAccepted, this,
+                [this, name, edit] { setPending(name, textValue(edit->text())); });
+        connect(edit, &ui::RecentValueEdit::ellipsisClicked, this, [this, list] { RecentPropertiesButtonClick(list); });
+    }
+    connect(ed20, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            setPending(QStringLiteral("NOTLAR"), textValue(ed20->toPlainText()));
+    });
+    connect(ed3, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { setPending(QStringLiteral("EVRAK_TIPI"), ed3->itemData(index)); });
+    connect(ed11, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { setPending(QStringLiteral("KENDI_CIRO"), ed11->itemData(index)); });
+    connect(ed1, &QLineEdit::editingFinished, this, [this] { acceptDate(ed1, QStringLiteral("TARIH"), false); });
+
+    // Accepted side, amount, quantity, unit price and due date: post, re-read, header follows.
+    connect(ed2, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!m_loading && !db::values::equal(ed2->itemData(index), movement()->value(QStringLiteral("BORC_ALACAK"))))
+            acceptRefreshing(QStringLiteral("BORC_ALACAK"), ed2->itemData(index));
+    });
+    connect(ed5, &QLineEdit::editingFinished, this, [this] { acceptNumber(ed5, QStringLiteral("TUTAR")); });
+    connect(ed13, &QLineEdit::editingFinished, this, [this] { acceptNumber(ed13, QStringLiteral("MIKTAR")); });
+    connect(ed15, &QLineEdit::editingFinished, this, [this] { acceptNumber(ed15, QStringLiteral("BIRIM_FIYAT")); });
+    connect(ed7, &QLineEdit::editingFinished, this, [this] { acceptDate(ed7, QStringLiteral("VADE_TARIHI"), true); });
+}
+
+void TFrm_Cari_Islem::leaveRow()
+{
+    // Posts what is pending. The data module then opens the row for editing
+    // again; that edit holds nothing and must not travel with the cursor to
+    // the next row, so it is dropped.
+    if (!movement()->isActive() || !isEditing(movement()))
+        return;
+    movement()->post();
+    if (movement()->state() == db::DatasetState::Edit)
+        movement()->cancel();
+}
+
+bool TFrm_Cari_Islem::hasMovement() const
+{
+    return movement()->isActive() && !movement()->isEmpty();
+}
+
+void TFrm_Cari_Islem::setPending(const QString &field, const QVariant &value)
+{
+    if (m_loading || !hasMovement())
+        return;
+    movement()->edit();
+    movement()->setValue(field, value);
+}
+
+void TFrm_Cari_Islem::acceptRefreshing(const QString &field, const QVariant &value)
+{
+    if (m_loading || !hasMovement())
+        return;
+    movement()->edit();
+    movement()->setValue(field, value);
+    refreshMovementAndAccount();
+}
+
+void TFrm_Cari_Islem::refreshMovementAndAccount()
+{
+    if (hasMovement())
+        movement()->refresh();
+    rereadAccount();
+    if (hasMovement())
+        movement()->edit();
+    loadRecord();
+}
+
+void TFrm_Cari_Islem::rereadAccount()
+{
+    if (!account()->isActive())
+        return;
+    // The account has no refresh statement of its own, so it is read again
+    // whole. Where it is the master of the movements (the account movement
+    // window) that re-opens the movements too: back to the same movement.
+    const QVariant id = hasMovement() ? movement()->value(QStringLiteral("ID")) : QVariant();
+    const int recNo = movement()->isActive() ? movement()->recNo() : 0;
+    if (isEditing(account()))
+        account()->post();
+    account()->fullRefresh();
+    if (!hasMovement() || db::values::isNull(id) || db::values::equal(movement()->value(QStringLiteral("ID")), id))
+        return;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    if (!movement()->locate(QStringLiteral("ID"), id) && recNo > 1)
+        movement()->setRecNo(recNo);
+    m_loading = wasLoading;
+}
+
+QString TFrm_Cari_Islem::numberFormat(const QString &field) const
+{
+    if (field == QLatin1String("MIKTAR"))
+        return Frm_DataModule->miktar_ondalik_format->editFormat();
+    if (field == QLatin1String("BIRIM_FIYAT"))
+        return Frm_DataModule->para_ondalik_format->editFormat();
+    return kAmountFormat;
+}
+
+void TFrm_Cari_Islem::acceptNumber(QLineEdit *edit, const QString &field)
+{
+    if (m_loading || !hasMovement())
+        return;
+    const QString text = edit->text().trimmed();
+    QVariant value;
+    if (!text.isEmpty()) {
+        const std::optional<db::Decimal> number = ui::parseNumber(text);
+        if (!number) { // not a number: the editor shows the stored value again
+            loadRecord();
+            return;
+        }
+        value = QVariant::fromValue(*number);
+    }
+    if (db::values::equal(value, movement()->value(field))) {
+        loadRecord();
+        return;
+    }
+    acceptRefreshing(field, value);
+}
+
+void TFrm_Cari_Islem::acceptDate(QLineEdit *edit, const QString &field, bool refreshAfter)
+{
+    if (m_loading || !hasMovement())
+        return;
+    QString digits = edit->text();
+    digits.remove(QLatin1Char('.')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
+    QVariant value;
+    if (!digits.isEmpty()) {
+        const std::optional<QDate> date = ui::parseDate(edit->text().remove(QLatin1Char('_')).trimmed());
+        if (!date || !date->isValid()) {
+            loadRecord();
+            return;
+        }
+        value = *date;
+    }
+    if (db::values::equal(value, movement()->value(field)))
+        return;
+    if (refreshAfter)
+        acceptRefreshing(field, value);
+    else
+        setPending(field, value);
+}
+
+void TFrm_Cari_Islem::commitOpenEditors()
+{
+    if (m_loading || !hasMovement())
+        return;
+    acceptDate(ed1, QStringLiteral("TARIH"), false);
+    acceptNumber(ed5, QStringLiteral("TUTAR"));
+    acceptNumber(ed13, QStringLiteral("MIKTAR"));
+    acceptNumber(ed15, QStringLiteral("BIRIM_FIYAT"));
+    acceptDate(ed7, QStringLiteral("VADE_TARIHI"), true);
+}
+
+void TFrm_Cari_Islem::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrm_Cari_Islem::FormShow()
+{
+    db::Dataset *definitions = Frm_DataModule->Tbl_Tanimlar;
+    QLabel *captions[] = {Label11, Label14, Label13};
+    for (int i = 0; i < 3; ++i)
+        captions[i]->setText(definitions->isActive() && !definitions->isEmpty()
+                                 ? definitions->field(QStringLiteral("CARI_HAREKET_OZEL_ALAN_%1").arg(i + 1)).asString()
+                                 : QString());
+    for (const RecentSpec &spec : kRecent)
+        recentEditor(spec.list)->loadFromFile(movements::recentListFile(spec.list));
+    loadRecord();
+    ed1->setFocus();
+}
+
+void TFrm_Cari_Islem::loadRecord()
+{
+    m_loading = true;
+    const bool has = hasMovement();
+    auto text = [&](const char *field) {
+        return has ? movement()->field(QString::fromLatin1(field)).asString() : QString();
+    };
+    auto number = [&](const char *field) {
+        const QString name = QString::fromLatin1(field);
+        if (!has || movement()->field(name).isNull())
+            return QString();
+        return ui::formatNumber(movement()->field(name).asDecimal(), numberFormat(name));
+    };
+    auto date = [&](const char *field) {
+        return has ? dateText(movement()->field(QString::fromLatin1(field)).asDate()) : QString();
+    };
+    auto pick = [&](QComboBox *combo, const char *field) {
+        combo->setCurrentIndex(has ? combo->findData(movement()->value(QString::fromLatin1(field))) : -1);
+    };
+    ed1->setText(date("TARIH"));
+    pick(ed2, "BORC_ALACAK");
+    pick(ed3, "EVRAK_TIPI");
+    ed5->setText(number("TUTAR"));
+    ed6->setText(text("EVRAK_NO"));
+    ed7->setText(date("VADE_TARIHI"));
+    cxDBLabel1->setText(text("VADE"));
+    cxDBLabel2->setText(text("VADE_GECEN"));
+    pick(ed11, "KENDI_CIRO");
+    ed12->setText(text("CIRO_EDEN"));
+    ed13->setText(number("MIKTAR"));
+    ed15->setText(number("BIRIM_FIYAT"));
+    ed18->setText(text("HESAP_NO"));
+    for (const RecentSpec &spec : kRecent)
+        recentEditor(spec.list)->setText(text(spec.field));
+    ed20->setPlainText(text("NOTLAR"));
+    m_loading = false;
+    loadHeader();
+}
+
+void TFrm_Cari_Islem::loadHeader()
+{
+    const bool has = account()->isActive() && !account()->isEmpty();
+    auto text = [&](const char *field) {
+        return has ? account()->field(QString::fromLatin1(field)).asString() : QString();
+    };
+    auto total = [&](const char *field) {
+        return has ? ui::formatNumber(account()->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat) : QString();
+    };
+    lblUnvani->setText(text("UNVANI"));
+    lblAdres1->setText(text("ADRES_1"));
+    lblAdres2->setText(text("ADRES_2"));
+    lblTel1->setText(text("TEL_NO_1"));
+    lblTel2->setText(text("TEL_NO_2"));
+    lblFaks->setText(text("FAKS_NO"));
+    lblGsm->setText(text("GSM_NO"));
+    lblAlacak->setText(total("TOPLAM_ALACAK"));
+    lblBorc->setText(total("TOPLAM_BORC"));
+    lblBakiye->setText(total("TOPLAM_BAKIYE"));
+    lblBakiyeDurum->setText(balanceStateText(text("BAKIYE_DURUM")));
+}
+
+void TFrm_Cari_Islem::cxButton1Click()
+{
+    commitOpenEditors();
+    if (movements::entryContext == movements::EntryContext::MovementsPage) {
+        leaveRow();
+        if (movements::chooseAccountForNewMovement && movements::chooseAccountForNewMovement(this))
+            loadRecord();
+        return;
+    }
+    if (!account()->isActive() || account()->isEmpty())
+        return;
+    const QVariant accountId = account()->value(QStringLiteral("ID"));
+    leaveRow();
+    m_loading = true;
+    movement()->insert();
+    movement()->setValue(QStringLiteral("CARI_KART_ID"), accountId);
+    movement()->setValue(QStringLiteral("TARIH"), QDate::currentDate());
+    movement()->setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
+    movement()->post();
+    m_loading = false;
+    refreshMovementAndAccount();
+    ed1->setFocus();
+}
+
+void TFrm_Cari_Islem::cxButton2Click()
+{
+    if (!hasMovement()) {
+        ui::showMessage(QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Dikkat"), ui::MsgIcon::Warning,
+                        ui::MsgButtons::Ok, this);
+        return;
+    }
+    const QString lineBreak = QStringLiteral("\n\r");
+    const QString question = movement()->field(QStringLiteral("TARIH")).asString() + lineBreak
+                             + movement()->field(QStringLiteral("ACIKLAMA")).asString() + lineBreak
+                             + QStringLiteral("bu kaydı silmek istiyor musunuz?");
+    if (ui::showMessage(question, QStringLiteral("Dikkat"), ui::MsgIcon::Warning, ui::MsgButtons::YesNo, this)
+        != ui::MsgAnswer::Yes)
+        return;
+    movement()->edit();
+    movement()->deleteRecord();
+    refreshMovementAndAccount();
+}
+
+void TFrm_Cari_Islem::cxButton3Click()
+{
+    movements::openAuditDialog(this);
+}
+
+void TFrm_Cari_Islem::cxButton4Click()
+{
+    commitOpenEditors();
+    if (!hasMovement() || movement()->field(QStringLiteral("BORC_ALACAK")).isNull()) {
+        ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
+                        ui::MsgButtons::Ok, this);
+        ed2->setFocus();
+        return;
+    }
+    const bool adding = movements::entryMode == movements::EntryMode::Add;
+    movement()->edit();
+    movement()->setValue(adding ? QStringLiteral("EKLEYEN") : QStringLiteral("DUZENLEYEN"), currentUserName());
+    movement()->setValue(adding ? QStringLiteral("EKLEME_TARIH") : QStringLiteral("DUZENLEME_TARIH"),
+                         QDateTime::currentDateTime());
+    movement()->post();
+    if (account()->isActive() && isEditing(account()))
+        account()->post();
+    Frm_DataModule->IBTransaction->commitRetaining();
+    // The row went back into edit after the post; nothing is pending, so leave
+    // it without writing it again.
+    if (isEditing(movement()))
+        movement()->cancel();
+    movement()->fullRefresh();
+    rereadAccount();
+    for (const RecentSpec &spec : kRecent)
+        recentEditor(spec.list)->saveToFile(movements::recentListFile(spec.list));
+    accept();
+}
+
+void TFrm_Cari_Islem::cxButton5Click()
+{
+    if (movement()->isActive())
+        movement()->cancel();
+    if (account()->isActive())
+        account()->cancel();
+    Frm_DataModule->IBTransaction->rollbackRetaining();
+    if (movement()->isActive())
+        movement()->fullRefresh();
+    rereadAccount();
+    reject();
+}
+
+void TFrm_Cari_Islem::RecentPropertiesButtonClick(int listNumber)
+{
+    ui::RecentValueEdit *edit = recentEditor(listNumber);
+    if (!edit)
+        return;
+    movements::editRecentList(edit, listNumber, this, [this] {
+        if (hasMovement())
+            movement()->refresh();
+    });
+    loadRecord();
+}
+
+void TFrm_Cari_Islem::NavigatorButtonClick(int button)
+{
+    if (!movement()->isActive())
+        return;
+    commitOpenEditors();
+    leaveRow();
+    switch (button) {
+    case 0: movement()->first(); break;
+    case 1: movement()->prior(); break;
+    case 2: movement()->next(); break;
+    case 3: movement()->last(); break;
+    default: return;
+    }
+    // The movement reached is opened for editing, as every current movement is.
+    if (hasMovement())
+        movement()->edit();
+    loadRecord();
+}
+
+bool TFrm_Cari_Islem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        if (watched == ed2) {
+            ed2->setCurrentIndex(-1);
+            if (hasMovement() && !movement()->field(QStringLiteral("BORC_ALACAK")).isNull())
+                acceptRefreshing(QStringLiteral("BORC_ALACAK"), QVariant());
+            return true;
+        }
+        if (watched == ed3 || watched == ed11) {
+            auto *combo = static_cast<QComboBox *>(watched);
+            combo->setCurrentIndex(-1);
+            setPending(watched == ed3 ? QStringLiteral("EVRAK_TIPI") : QStringLiteral("KENDI_CIRO"), QVariant());
+            return true;
+        }
+        if (watched == ed7) {
+            ed7->clear();
+            acceptDate(ed7, QStringLiteral("VADE_TARIHI"), true);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_Cari_Islem::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the window: it is left only through "Kaydet" or "Vazgeç".
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFrm_Cari_Islem::done(int result)
+{
+    movements::entryContext = movements::EntryContext::None;
+    QDialog::done(result);
+}
