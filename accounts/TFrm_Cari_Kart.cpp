@@ -27,13 +27,13 @@ bool TFrm_Cari_Kart::groupPreset = false;
 namespace {
 
 const QString kGroupField = QStringLiteral("CARI_GRUP_ID");
-const QString kSpecialCodeField = QStringLiteral("OZEL_KOD");
+const QString kOzelKodField = QStringLiteral("OZEL_KOD");
 const QString kNotesField = QStringLiteral("NOTLAR");
 const QColor kNavy(0, 0, 128);
 
-enum class Editor { Text, Group, SpecialCode, Notes };
+enum class Editor { Text, Group, OzelKod, Notes };
 
-struct RowSpec
+struct CardRow
 {
     const char16_t *caption;
     const char *field;
@@ -41,12 +41,12 @@ struct RowSpec
 };
 
 // The rows of the card, top to bottom; rows 18-20 take their captions from the definitions.
-const RowSpec kRows[] = {
+const CardRow kRows[] = {
     {u"Cari Ünvanı", "UNVANI", Editor::Text},
     {u"Cari Kodu", "CARI_KODU", Editor::Text},
     {u"Cari Grup", "CARI_GRUP_ID", Editor::Group},
     {u"Yetkili", "YETKILI", Editor::Text},
-    {u"Özel Kod", "OZEL_KOD", Editor::SpecialCode},
+    {u"Özel Kod", "OZEL_KOD", Editor::OzelKod},
     {u"Adres", "ADRES_1", Editor::Text},
     {u" ", "ADRES_2", Editor::Text},
     {u"İlçe", "ILCE", Editor::Text},
@@ -64,11 +64,6 @@ const RowSpec kRows[] = {
     {u"Özel Alan 3", "OZEL_ALAN_3", Editor::Text},
     {u"Notlar", "NOTLAR", Editor::Notes},
 };
-
-QVariant textValue(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
 
 db::Dataset *card()
 {
@@ -96,8 +91,8 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(QWidget *parent) : QDialog(parent)
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton3Click);
     connect(ozelKodEditor, &ui::RecentValueEdit::ellipsisClicked, this, &TFrm_Cari_Kart::ozelKodEllipsisClick);
     connect(ozelKodEditor, &ui::RecentValueEdit::valueAccepted, this, [this](const QString &value) {
-        if (!m_loading && value != card()->field(kSpecialCodeField).asString())
-            acceptValue(kSpecialCodeField, textValue(value));
+        if (!m_loading && value != card()->field(kOzelKodField).asString())
+            acceptValue(kOzelKodField, db::values::textOrNull(value));
     });
     connect(grupEditor, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (!m_loading)
@@ -108,7 +103,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(QWidget *parent) : QDialog(parent)
         QLineEdit *editor = it.value();
         connect(editor, &QLineEdit::editingFinished, this, [this, field, editor] {
             if (!m_loading && editor->text() != card()->field(field).asString())
-                acceptValue(field, textValue(editor->text()));
+                acceptValue(field, db::values::textOrNull(editor->text()));
         });
     }
     notlarEditor->installEventFilter(this);
@@ -149,15 +144,15 @@ void TFrm_Cari_Kart::buildLayout()
 
     int row = 1;
     int customRow = 0;
-    for (const RowSpec &spec : kRows) {
-        auto *caption = new QLabel(QString::fromUtf16(spec.caption));
+    for (const CardRow &cardRow : kRows) {
+        auto *caption = new QLabel(QString::fromUtf16(cardRow.caption));
         caption->setProperty("rowCaption", true);
         caption->setFixedWidth(89);
         caption->setMinimumHeight(21);
         rows->addWidget(caption, row, 0);
-        const QString field = QString::fromLatin1(spec.field);
+        const QString field = QString::fromLatin1(cardRow.field);
         QWidget *editor = nullptr;
-        switch (spec.editor) {
+        switch (cardRow.editor) {
         case Editor::Text: {
             auto *edit = new QLineEdit;
             m_textEditors.insert(field, edit);
@@ -170,7 +165,7 @@ void TFrm_Cari_Kart::buildLayout()
             grupEditor = new QComboBox;
             editor = grupEditor;
             break;
-        case Editor::SpecialCode:
+        case Editor::OzelKod:
             ozelKodEditor = new ui::RecentValueEdit;
             editor = ozelKodEditor;
             break;
@@ -270,7 +265,7 @@ void TFrm_Cari_Kart::loadRecord()
     m_loading = true;
     for (auto it = m_textEditors.cbegin(); it != m_textEditors.cend(); ++it)
         it.value()->setText(card()->field(it.key()).asString());
-    ozelKodEditor->setText(card()->field(kSpecialCodeField).asString());
+    ozelKodEditor->setText(card()->field(kOzelKodField).asString());
     notlarEditor->setPlainText(card()->field(kNotesField).asString());
     const QVariant group = card()->value(kGroupField);
     int index = -1;
@@ -294,11 +289,11 @@ void TFrm_Cari_Kart::commitOpenEditor()
     // Hands whatever an editor still holds to the record, as leaving it would.
     for (auto it = m_textEditors.cbegin(); it != m_textEditors.cend(); ++it)
         if (it.value()->text() != card()->field(it.key()).asString())
-            acceptValue(it.key(), textValue(it.value()->text()));
-    if (ozelKodEditor->text() != card()->field(kSpecialCodeField).asString())
-        acceptValue(kSpecialCodeField, textValue(ozelKodEditor->text()));
+            acceptValue(it.key(), db::values::textOrNull(it.value()->text()));
+    if (ozelKodEditor->text() != card()->field(kOzelKodField).asString())
+        acceptValue(kOzelKodField, db::values::textOrNull(ozelKodEditor->text()));
     if (notlarEditor->toPlainText() != card()->field(kNotesField).asString())
-        acceptValue(kNotesField, textValue(notlarEditor->toPlainText()));
+        acceptValue(kNotesField, db::values::textOrNull(notlarEditor->toPlainText()));
 }
 
 void TFrm_Cari_Kart::cxButton1Click()
@@ -363,7 +358,7 @@ bool TFrm_Cari_Kart::eventFilter(QObject *watched, QEvent *event)
     // The notes memo hands its text to the record when it is left.
     if (watched == notlarEditor && event->type() == QEvent::FocusOut && !m_loading
         && notlarEditor->toPlainText() != card()->field(kNotesField).asString())
-        acceptValue(kNotesField, textValue(notlarEditor->toPlainText()));
+        acceptValue(kNotesField, db::values::textOrNull(notlarEditor->toPlainText()));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -59,23 +59,18 @@ db::Dataset *account()
     return Frm_DataModule->Tbl_Cari_Hareket_Cari;
 }
 
-QVariant textValue(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 bool isEditing(const db::Dataset *ds)
 {
     return ds->state() == db::DatasetState::Edit || ds->state() == db::DatasetState::Insert;
 }
 
 // The recent-value editors in the order their lists are loaded and saved.
-struct RecentSpec
+struct RecentField
 {
     int list;
     const char *field;
 };
-const RecentSpec kRecent[] = {
+const RecentField kRecent[] = {
     {movements::MruAciklama, "ACIKLAMA"},     {movements::MruOzelAlan1, "OZEL_KOD_1"},
     {movements::MruOzelAlan2, "OZEL_KOD_2"},  {movements::MruOzelAlan3, "OZEL_KOD_3"},
     {movements::MruBirim, "BIRIM"},           {movements::MruBanka, "BANKA"},
@@ -441,21 +436,21 @@ void TFrm_Cari_Islem::wireEditors()
         {ed6, "EVRAK_NO"}, {ed12, "CIRO_EDEN"}, {ed18, "HESAP_NO"}};
     for (const auto &[edit, field] : texts) {
         const QString name = QString::fromLatin1(field);
-        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) { setPending(name, textValue(text)); });
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
     }
-    for (const RecentSpec &spec : kRecent) {
-        ui::RecentValueEdit *edit = recentEditor(spec.list);
-        const QString name = QString::fromLatin1(spec.field);
-        const int list = spec.list;
+    for (const RecentField &entry : kRecent) {
+        ui::RecentValueEdit *edit = recentEditor(entry.list);
+        const QString name = QString::fromLatin1(entry.field);
+        const int list = entry.list;
         connect(edit->comboBox()->lineEdit(), &QLineEdit::textEdited, this,
-                [this, name](const QString &text) { setPending(name, textValue(text)); });
+                [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
         connect(edit, &ui::RecentValueEdit::valueAccepted, this,
-                [this, name, edit] { setPending(name, textValue(edit->text())); });
+                [this, name, edit] { setPending(name, db::values::textOrNull(edit->text())); });
         connect(edit, &ui::RecentValueEdit::ellipsisClicked, this, [this, list] { RecentPropertiesButtonClick(list); });
     }
     connect(ed20, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
-            setPending(QStringLiteral("NOTLAR"), textValue(ed20->toPlainText()));
+            setPending(QStringLiteral("NOTLAR"), db::values::textOrNull(ed20->toPlainText()));
     });
     connect(ed3, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { setPending(QStringLiteral("EVRAK_TIPI"), ed3->itemData(index)); });
@@ -620,8 +615,8 @@ void TFrm_Cari_Islem::FormShow()
         captions[i]->setText(definitions->isActive() && !definitions->isEmpty()
                                  ? definitions->field(QStringLiteral("CARI_HAREKET_OZEL_ALAN_%1").arg(i + 1)).asString()
                                  : QString());
-    for (const RecentSpec &spec : kRecent)
-        recentEditor(spec.list)->loadFromFile(movements::recentListFile(spec.list));
+    for (const RecentField &entry : kRecent)
+        recentEditor(entry.list)->loadFromFile(movements::recentListFile(entry.list));
     loadRecord();
     ed1->setFocus();
 }
@@ -658,8 +653,8 @@ void TFrm_Cari_Islem::loadRecord()
     ed13->setText(number("MIKTAR"));
     ed15->setText(number("BIRIM_FIYAT"));
     ed18->setText(text("HESAP_NO"));
-    for (const RecentSpec &spec : kRecent)
-        recentEditor(spec.list)->setText(text(spec.field));
+    for (const RecentField &entry : kRecent)
+        recentEditor(entry.list)->setText(text(entry.field));
     ed20->setPlainText(text("NOTLAR"));
     m_loading = false;
     loadHeader();
@@ -759,8 +754,8 @@ void TFrm_Cari_Islem::cxButton4Click()
         movement()->cancel();
     movement()->fullRefresh();
     rereadAccount();
-    for (const RecentSpec &spec : kRecent)
-        recentEditor(spec.list)->saveToFile(movements::recentListFile(spec.list));
+    for (const RecentField &entry : kRecent)
+        recentEditor(entry.list)->saveToFile(movements::recentListFile(entry.list));
     accept();
 }
 

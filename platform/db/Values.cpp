@@ -141,6 +141,11 @@ int compare(const QVariant &a, const QVariant &b)
     return collator.compare(toText(a), toText(b));
 }
 
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 QString turkishFold(const QString &text)
 {
     QString s = text;

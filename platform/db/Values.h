@@ -21,6 +21,8 @@ Decimal toDecimal(const QVariant &v);
 bool equal(const QVariant &a, const QVariant &b);
 // Three-way comparison for sorting (NULL first, numbers by value, text in Turkish order).
 int compare(const QVariant &a, const QVariant &b);
+// What an editor's text stores: NULL for an empty text.
+QVariant textOrNull(const QString &text);
 // Folds case the Turkish way (I/ı, İ/i) so that case-insensitive matches follow Turkish.
 QString turkishFold(const QString &text);
 

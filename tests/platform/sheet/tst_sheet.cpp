@@ -1,6 +1,6 @@
 #include "Cell.h"
 #include "Sheet.h"
-#include "XlsInspector.h"
+#include "XlsVerifier.h"
 
 #include "platform/db/Decimal.h"
 
@@ -127,7 +127,7 @@ sheet::Table oneValue(const QVariant &value)
 }
 
 // Text of the number format an XF uses: a FORMAT record's, or a built-in one's.
-QString formatCode(const XlsInspector &xls, quint16 formatIndex)
+QString formatCode(const XlsVerifier &xls, quint16 formatIndex)
 {
     for (const Record &r : xls.ofType(0x041E)) {
         if (u16(r.data, 0) == formatIndex) {
@@ -144,7 +144,7 @@ QString formatCode(const XlsInspector &xls, quint16 formatIndex)
 }
 
 // The cell record (LABELSST, NUMBER) at row/column.
-Record cellRecord(const XlsInspector &xls, quint16 row, quint16 column)
+Record cellRecord(const XlsVerifier &xls, quint16 row, quint16 column)
 {
     for (const Record &r : xls.records) {
         if ((r.type == 0x00FD || r.type == 0x0203) && u16(r.data, 0) == row && u16(r.data, 2) == column)
@@ -239,7 +239,7 @@ void TestSheet::valueReadsBack()
 
     const QString file = path(QStringLiteral("value.xls"));
     sheet::writeXls(file, oneValue(value));
-    const XlsInspector xls(file);
+    const XlsVerifier xls(file);
     QVERIFY2(xls.error.isEmpty(), qPrintable(xls.error));
     const ReadBack book(file);
     QVERIFY(book.ok());
@@ -275,7 +275,7 @@ void TestSheet::longTextIsCutAtCellLimit()
     QFETCH(QString, expected);
     const QString file = path(QStringLiteral("limit.xls"));
     sheet::writeXls(file, oneValue(value));
-    const XlsInspector xls(file);
+    const XlsVerifier xls(file);
     QVERIFY2(xls.error.isEmpty(), qPrintable(xls.error));
     QString problem;
     const QStringList strings = xls.sharedStrings(&problem);
@@ -317,7 +317,7 @@ void TestSheet::captionsBoldAndColumnFormats()
                   {QStringLiteral("Kısa"), QVariant::fromValue(db::Decimal(-5, 0)), QVariant(), QVariant(), 8}};
     const QString file = path(QStringLiteral("formats.xls"));
     sheet::writeXls(file, table);
-    const XlsInspector xls(file);
+    const XlsVerifier xls(file);
     QVERIFY2(xls.error.isEmpty(), qPrintable(xls.error));
 
     const QVector<Record> xfs = xls.ofType(0x00E0);
@@ -404,7 +404,7 @@ void TestSheet::stringsSplitAcrossContinue()
     const QString file = path(QStringLiteral("continue.xls"));
     sheet::writeXls(file, table);
 
-    const XlsInspector xls(file);
+    const XlsVerifier xls(file);
     QVERIFY2(xls.error.isEmpty(), qPrintable(xls.error));
     QVERIFY(!xls.ofType(0x003C).isEmpty());
     QString problem;
@@ -472,7 +472,7 @@ void TestSheet::bigTableContinuesOnNextSheet()
     const QString file = path(QStringLiteral("big.xls"));
     sheet::writeXls(file, table);
 
-    const XlsInspector xls(file);
+    const XlsVerifier xls(file);
     QVERIFY2(xls.error.isEmpty(), qPrintable(xls.error));
     QVERIFY2(xls.difatSectors > 0, "the file is too small to need DIFAT sectors");
     QVERIFY(xls.ofType(0x003C).size() > 100);

@@ -24,10 +24,10 @@ struct Record {
     QByteArray data;
 };
 
-class XlsInspector
+class XlsVerifier
 {
 public:
-    explicit XlsInspector(const QString &path)
+    explicit XlsVerifier(const QString &path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
