@@ -6,6 +6,8 @@
 #include "EnterAsTab.h"
 #include "Formats.h"
 #include "MessageBox.h"
+#include "MovementColumns.h"
+#include "MovementIcons.h"
 #include "Movements.h"
 #include "NumberFormat.h"
 #include "RecentLists.h"
@@ -202,7 +204,7 @@ void TFrm_Cari_Islem::buildLayout()
     ed3 = new QComboBox;
     ed3->setPlaceholderText(kChoose);
     for (const QString &kind : documentKinds())
-        ed3->addItem(style()->standardIcon(QStyle::SP_FileIcon), kind, kind);
+        ed3->addItem(movements::kindIcon(kind), kind, kind);
     ed3->setMaxVisibleItems(20);
     ed3->setCurrentIndex(-1);
     ed4 = new ui::RecentValueEdit;
@@ -609,12 +611,9 @@ void TFrm_Cari_Islem::showEvent(QShowEvent *event)
 
 void TFrm_Cari_Islem::FormShow()
 {
-    db::Dataset *definitions = Frm_DataModule->Tbl_Tanimlar;
     QLabel *captions[] = {Label11, Label14, Label13};
     for (int i = 0; i < 3; ++i)
-        captions[i]->setText(definitions->isActive() && !definitions->isEmpty()
-                                 ? definitions->field(QStringLiteral("CARI_HAREKET_OZEL_ALAN_%1").arg(i + 1)).asString()
-                                 : QString());
+        captions[i]->setText(movements::customFieldCaption(i + 1));
     for (const RecentField &entry : kRecent)
         recentEditor(entry.list)->loadFromFile(movements::recentListFile(entry.list));
     loadRecord();

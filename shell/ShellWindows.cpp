@@ -1,5 +1,6 @@
 #include "ShellWindows.h"
 
+#include "AccountMovements.h"
 #include "AccountSearch.h"
 #include "Notes.h"
 
@@ -12,9 +13,9 @@ ShellWindows::Opener ShellWindows::accountSearch = [](QWidget *parent) {
     accounts::searchAccount(accounts::SearchMode::Locate, parent);
 };
 ShellWindows::Opener ShellWindows::accountNotes = [](QWidget *parent) {
-    accounts::openNotes(accounts::NotesSource::AccountList, parent);
+    movements::openNotes(movements::NotesSource::AccountList, parent);
 };
-ShellWindows::Opener ShellWindows::accountMovements;
+ShellWindows::Opener ShellWindows::accountMovements = movements::openAccountMovements;
 ShellWindows::Opener ShellWindows::groupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer;
 ShellWindows::Opener ShellWindows::accountImport;

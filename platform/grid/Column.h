@@ -37,6 +37,8 @@ struct Column
     // format. Dates always show as dd.MM.yyyy.
     QString displayFormat;
     bool filterable = true;
+    // False for columns whose values depend on the order itself (a running balance).
+    bool sortable = true;
     bool focusable = true;
     QColor textColor;
     // For state, side and notes columns: a picture and/or a text in place of the stored value.

@@ -145,7 +145,7 @@ void DatasetModel::setSorting(const QVector<SortKey> &keys)
 {
     QVector<SortKey> valid;
     for (const auto &k : keys) {
-        if (k.column >= 0 && k.column < m_columns.size())
+        if (k.column >= 0 && k.column < m_columns.size() && m_columns[k.column].sortable)
             valid.append(k);
     }
     beginResetModel();

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "MessageRecorder.h"
+#include "ModalWindows.h"
 #include "Movements.h"
 #include "RecentValueEdit.h"
 #include "TFrm_Mru.h"
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
 #include <memory>
 
 namespace {
@@ -46,20 +48,9 @@ void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Runs `act` on the modal window once it is up.
-void whenModalShows(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            whenModalShows(act);
-            return;
-        }
-        act(modal);
-    });
-}
-
 } // namespace
+
+using testsupport::whenModalShows;
 
 class TestTFrmMru : public QObject
 {

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace accounts {
+namespace movements {
 
 // Which notes the window shows; the caller names it when opening.
 enum class NotesSource {
@@ -17,4 +17,4 @@ enum class NotesSource {
 // The caller has made sure there is a current row to show.
 void openNotes(NotesSource source, QWidget *parent = nullptr);
 
-} // namespace accounts
+} // namespace movements

@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-accounts::NotesSource TFrm_Notlar::kaynak = accounts::NotesSource::AccountList;
+movements::NotesSource TFrm_Notlar::kaynak = movements::NotesSource::AccountList;
 
 namespace {
 
@@ -22,7 +22,7 @@ const QString kNameField = QStringLiteral("UNVANI");
 
 } // namespace
 
-void accounts::openNotes(NotesSource source, QWidget *parent)
+void movements::openNotes(NotesSource source, QWidget *parent)
 {
     TFrm_Notlar::kaynak = source;
     TFrm_Notlar window(parent ? parent : QApplication::activeWindow());
@@ -110,30 +110,30 @@ void TFrm_Notlar::buildLayout()
     resize(480, 340);
 }
 
-db::Dataset *TFrm_Notlar::sourceDataset(accounts::NotesSource source)
+db::Dataset *TFrm_Notlar::sourceDataset(movements::NotesSource source)
 {
     switch (source) {
-    case accounts::NotesSource::AccountList:
+    case movements::NotesSource::AccountList:
         return Frm_DataModule->Tbl_Cari_Liste;
-    case accounts::NotesSource::Movement:
+    case movements::NotesSource::Movement:
         return Frm_DataModule->Tbl_Cari_Hareket;
-    case accounts::NotesSource::MovementAccount:
+    case movements::NotesSource::MovementAccount:
         return Frm_DataModule->Tbl_Cari_Hareket_Cari;
     }
     return nullptr;
 }
 
-QString TFrm_Notlar::captionFor(accounts::NotesSource source)
+QString TFrm_Notlar::captionFor(movements::NotesSource source)
 {
     // The caption names the account also for a movement's notes.
     switch (source) {
-    case accounts::NotesSource::AccountList:
+    case movements::NotesSource::AccountList:
         return QStringLiteral("Notlar: ") + Frm_DataModule->Tbl_Cari_Liste->field(kNameField).asString()
              + QStringLiteral(" ait notlar.");
-    case accounts::NotesSource::Movement:
+    case movements::NotesSource::Movement:
         return QStringLiteral("Notlar: ") + Frm_DataModule->Tbl_Cari_Hareket_Cari->field(kNameField).asString()
              + QStringLiteral(" ait cari hareket notları.");
-    case accounts::NotesSource::MovementAccount:
+    case movements::NotesSource::MovementAccount:
         return QStringLiteral("Notlar: ") + Frm_DataModule->Tbl_Cari_Hareket_Cari->field(kNameField).asString()
              + QStringLiteral(" ait notlar.");
     }

@@ -26,7 +26,7 @@ public:
     ~TFrm_Notlar() override;
 
     // Set by the caller before the window is shown; kept for the rest of the run.
-    static accounts::NotesSource kaynak;
+    static movements::NotesSource kaynak;
 
     QLabel *imgBaslik;
     QLabel *lblBaslik;         // "Notlar Bölümü :"
@@ -38,8 +38,8 @@ public:
     QPushButton *btnKapat;     // "Kapat"
 
     // The dataset whose NOTLAR the memo shows for a source, and the caption for it.
-    static db::Dataset *sourceDataset(accounts::NotesSource source);
-    static QString captionFor(accounts::NotesSource source);
+    static db::Dataset *sourceDataset(movements::NotesSource source);
+    static QString captionFor(movements::NotesSource source);
 
     bool isEditing() const { return m_editing; }
 

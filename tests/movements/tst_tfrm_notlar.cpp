@@ -14,9 +14,9 @@
 #include <QtTest>
 
 using namespace db;
-using accounts::NotesSource;
+using movements::NotesSource;
 
-Q_DECLARE_METATYPE(accounts::NotesSource)
+Q_DECLARE_METATYPE(movements::NotesSource)
 
 class TestNotlar : public QObject
 {
@@ -291,7 +291,7 @@ private Q_SLOTS:
                 seenWindow->btnKapat->click();
             }
         });
-        accounts::openNotes(NotesSource::Movement);
+        movements::openNotes(NotesSource::Movement);
         QCOMPARE(TFrm_Notlar::kaynak, NotesSource::Movement);
         QCOMPARE(title, QStringLiteral("Notlar: Akın Ticaret ait cari hareket notları."));
         QVERIFY(seenWindow.isNull());

@@ -1,0 +1,99 @@
+#include "MovementCommands.h"
+
+#include "Db.h"
+#include "MessageBox.h"
+#include "TFrm_DataModule.h"
+
+#include <QDate>
+
+namespace movements {
+
+std::function<void(MovementWindows::InvoiceMode, QWidget *)> MovementWindows::invoice;
+std::function<void(QWidget *)> MovementWindows::installments;
+std::function<void(const QString &, QWidget *)> MovementWindows::printReport;
+std::function<void(const QString &, QWidget *)> MovementWindows::designReport;
+
+namespace {
+
+db::Dataset *movement()
+{
+    return Frm_DataModule->Tbl_Cari_Hareket;
+}
+
+QString place()
+{
+    return movement()->field(QStringLiteral("ISLEM_YERI")).asString();
+}
+
+} // namespace
+
+bool hasCurrentMovement()
+{
+    return movement()->isActive() && !movement()->isEmpty();
+}
+
+void insertMovement(const QVariant &accountId, const QString &place)
+{
+    db::Dataset *m = movement();
+    m->insert();
+    m->setValue(QStringLiteral("CARI_KART_ID"), accountId);
+    m->setValue(QStringLiteral("TARIH"), QDate::currentDate());
+    m->setValue(QStringLiteral("ISLEM_YERI"), place);
+    if (place == QLatin1String("F"))
+        m->setValue(QStringLiteral("EVRAK_TIPI"), QStringLiteral("FATURA"));
+    m->post();
+    m->edit();
+}
+
+bool changeCurrentMovement(EntryContext context, QWidget *parent)
+{
+    if (place() == QLatin1String("F")) {
+        movement()->edit();
+        if (MovementWindows::invoice)
+            MovementWindows::invoice(MovementWindows::InvoiceMode::Change, parent);
+        return false;
+    }
+    if (place() != QLatin1String("CH"))
+        return false;
+    movement()->edit();
+    openMovementEntry(context, EntryMode::Change, parent);
+    return true;
+}
+
+bool copyCurrentMovement(EntryContext context, QWidget *parent)
+{
+    if (place() != QLatin1String("CH"))
+        return false;
+    db::Dataset *m = movement();
+    const int key = m->fieldIndex(QStringLiteral("ID"));
+    QVector<QPair<QString, QVariant>> values;
+    const QStringList names = m->fieldNames();
+    for (int i = 0; i < names.size(); ++i) {
+        if (i != key)
+            values.append({names[i], m->field(i).value()});
+    }
+    m->insert();
+    for (const auto &[name, value] : values)
+        m->setValue(name, value);
+    m->post();
+    m->edit();
+    openMovementEntry(context, EntryMode::Add, parent);
+    return true;
+}
+
+bool deleteCurrentMovement(QWidget *parent)
+{
+    db::Dataset *m = movement();
+    const QString text = m->field(QStringLiteral("TARIH")).asString() + QStringLiteral("\n\r") +
+                         m->field(QStringLiteral("ACIKLAMA")).asString() + QStringLiteral("\n\r") +
+                         QStringLiteral("bu kaydı silmek istiyor musunuz?");
+    if (ui::showMessage(text, QStringLiteral("Dikkat"), ui::MsgIcon::Warning, ui::MsgButtons::YesNo, parent) !=
+        ui::MsgAnswer::Yes)
+        return false;
+    m->edit();
+    m->deleteRecord();
+    Frm_DataModule->IBTransaction->commitRetaining();
+    return true;
+}
+
+} // namespace movements

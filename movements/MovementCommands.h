@@ -1,0 +1,51 @@
+#pragma once
+// Commands that the movement lists (the movements page and the account
+// movement window) share. Each works on the current row of Tbl_Cari_Hareket.
+
+#include "MovementEntry.h"
+
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace movements {
+
+// Windows that other parts of the program provide; while one is not set, its
+// command does nothing (and inserts nothing).
+struct MovementWindows
+{
+    enum class InvoiceMode { Add, Change };
+    // The invoice window on the current movement of Tbl_Cari_Hareket.
+    static std::function<void(InvoiceMode mode, QWidget *parent)> invoice;
+    // The installment plan of the account in Tbl_Cari_Hareket_Cari.
+    static std::function<void(QWidget *parent)> installments;
+    // "Yazdır" and "Çıktı Tasarla" of the account movement window, by menu entry caption.
+    static std::function<void(const QString &entry, QWidget *parent)> printReport;
+    static std::function<void(const QString &entry, QWidget *parent)> designReport;
+};
+
+// True when the list is open and has a current movement.
+bool hasCurrentMovement();
+
+// Inserts a movement for `accountId` dated today, entered at `place` ("CH" or "F";
+// an invoice also gets the kind "FATURA"), posts it (its ID comes from the
+// generator) and leaves it in edit for the window that fills it in.
+void insertMovement(const QVariant &accountId, const QString &place);
+
+// "İşlem Güncelle" on the current movement: an invoice opens the invoice window,
+// a plain movement the entry window in change mode; anything else opens nothing.
+// True when the entry window was opened (the caller re-reads the account).
+bool changeCurrentMovement(EntryContext context, QWidget *parent);
+
+// "Satır Kopyala": a plain movement is copied whole but for its ID, posted, put
+// into edit and opened in the entry window in add mode. False, with nothing
+// done, when the current movement is not a plain one.
+bool copyCurrentMovement(EntryContext context, QWidget *parent);
+
+// "İşlem Sil": asks, then deletes the current movement and commits the movement
+// transaction. True when it was deleted.
+bool deleteCurrentMovement(QWidget *parent);
+
+} // namespace movements
