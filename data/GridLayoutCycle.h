@@ -17,6 +17,15 @@ class GridLayoutCycle
 public:
     explicit GridLayoutCycle(QString fileName) : m_fileName(std::move(fileName)) {}
 
+    // Hooks a grid in through its saveLayout, restoreLayout and clearFilter.
+    template <typename Grid>
+    void bind(Grid *grid)
+    {
+        captureLayout = [grid] { return grid->saveLayout(); };
+        applyLayout = [grid](const QVariantMap &layout) { grid->restoreLayout(layout); };
+        clearFilter = [grid] { grid->clearFilter(); };
+    }
+
     std::function<QVariantMap()> captureLayout;
     std::function<void(const QVariantMap &)> applyLayout;
     std::function<void()> clearFilter;

@@ -236,9 +236,7 @@ void TFrm_Cari_Hareket::setUpGrid()
     for (auto signal : {&db::Dataset::afterScroll, &db::Dataset::afterOpen, &db::Dataset::afterRefresh})
         connect(movement(), signal, this, &TFrm_Cari_Hareket::updateNoteButtons);
 
-    m_layout.captureLayout = [g] { return g->saveLayout(); };
-    m_layout.applyLayout = [g](const QVariantMap &map) { g->restoreLayout(map); };
-    m_layout.clearFilter = [g] { g->clearFilter(); };
+    m_layout.bind(g);
 }
 
 void TFrm_Cari_Hareket::showEvent(QShowEvent *event)

@@ -189,9 +189,7 @@ AccountsPage::AccountsPage(QWidget *parent) : MainPage(parent)
     buildMenus();
     setUpGrid();
 
-    m_layout.captureLayout = [this] { return cxGrid1->saveLayout(); };
-    m_layout.applyLayout = [this](const QVariantMap &map) { cxGrid1->restoreLayout(map); };
-    m_layout.clearFilter = [this] { cxGrid1->clearFilter(); };
+    m_layout.bind(cxGrid1);
     // The tree follows the group list when code moves it (e.g. after a card is saved).
     connect(groupList(), &db::Dataset::afterScroll, this, [this] {
         if (groupList()->isActive() && !groupList()->isEmpty())

@@ -198,9 +198,11 @@ CREATE TABLE CARI_HAREKET (
 CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
 CREATE INDEX IX_CARI_HAREKET_VADE_TARIHI ON CARI_HAREKET (VADE_TARIHI);
 CREATE INDEX IX_CARI_HAREKET_TARIH ON CARI_HAREKET (TARIH);
--- The movement lists show the newest first ("order by ... id desc"); a descending
--- index lets the server walk them in that order instead of sorting the whole table.
+-- The movement lists show the newest first ("order by ... id desc", "order by
+-- tarih desc"); descending indexes let the server walk them in that order instead
+-- of sorting the whole table before the first rows.
 CREATE DESCENDING INDEX IX_CARI_HAREKET_ID_DESC ON CARI_HAREKET (ID);
+CREATE DESCENDING INDEX IX_CARI_HAREKET_TARIH_DESC ON CARI_HAREKET (TARIH);
 
 /*
   Invoice lines. KDV_DURUM: 1 the unit price excludes VAT (Hariç), 2 it
