@@ -3,6 +3,7 @@
 
 #include "AccountPanel.h"
 #include "Admin.h"
+#include "CommandBar.h"
 #include "DataGrid.h"
 #include "Db.h"
 #include "MessageBox.h"
@@ -193,12 +194,17 @@ QWidget *TFrm_Cari_Hareket::buildToolStrip()
     btnFiltrelemeIptal =
         button(QStringLiteral("Filtreleme İptal"), "btnFiltrelemeIptal", &TFrm_Cari_Hareket::FiltrelemeIptalClick);
     btnSiralamaIptal = button(QStringLiteral("Sıralama İptal"), "btnSiralamaIptal", &TFrm_Cari_Hareket::SiralamaIptalClick);
+    // On a narrow screen the buttons that do not fit go into the bar's overflow menu; the
+    // note button, shown with the focused movement, stays outside it.
+    auto *bar = new ui::CommandBar;
     for (QPushButton *b : {btnIslemEkle, btnFaturaEkle, btnIslemGuncelle, btnIslemSil, btnTumunuSil, btnSatirKopyala,
                            btnTaksitGirisi})
-        layout->addWidget(b);
-    layout->addStretch(1);
-    for (QPushButton *b : {btnHareketNotu, btnKolonGizleGoster, btnFiltrelemeIptal, btnSiralamaIptal})
-        layout->addWidget(b);
+        bar->addWidget(b);
+    bar->addStretch();
+    for (QPushButton *b : {btnKolonGizleGoster, btnFiltrelemeIptal, btnSiralamaIptal})
+        bar->addWidget(b);
+    layout->addWidget(bar, 1);
+    layout->addWidget(btnHareketNotu);
     return strip;
 }
 

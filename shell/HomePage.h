@@ -1,12 +1,18 @@
 #pragma once
 // Page 0, "anasayfa": on the left the maker's banner above the navigation
-// tree, on the right the movements that fall due today.
+// tree, on the right the due list: the movements due today when the page
+// opens, or all of them by due date, or those of a chosen date range.
 
 #include "MainPage.h"
 
 class LogoBanner;
 class NavigationTree;
-class PageSection;
+class QMenu;
+class QPushButton;
+
+namespace grid {
+class DataGrid;
+}
 
 class HomePage : public MainPage
 {
@@ -19,11 +25,24 @@ public:
     void pageShow(bool shiftHeld) override;
     void pageLeave(bool shiftHeld) override;
 
+    static const QString kAccountMovementsSql;
+
     LogoBanner *Image2;
     NavigationTree *Tree1;
-    PageSection *dueSection;
+    grid::DataGrid *cxGrid1;
+    QMenu *gridMenu;
 
-protected:
-    // "Vadesi Bu Gün": lists today's due movements into the due section. Filled in with the due list.
-    virtual void listDueToday() {}
+public Q_SLOTS:
+    void VadesiBuGunClick();
+    void TumunuGosterClick();
+    void CariIslemeGitClick();
+    void KayitAraClick();
+    void YazdirClick();
+    void ExceleAktarClick();
+    void VadeSorgulaClick();
+
+private:
+    QWidget *buildDuePanel();
+    QPushButton *button(const QString &text, const char *name, void (HomePage::*slot)(), bool bold = false);
+    bool listIsEmpty() const;
 };

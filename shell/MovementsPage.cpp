@@ -2,6 +2,7 @@
 
 #include "AccountPanel.h"
 #include "AccountSearch.h"
+#include "CommandBar.h"
 #include "Admin.h"
 #include "DataGrid.h"
 #include "Db.h"
@@ -71,9 +72,11 @@ MovementsPage::MovementsPage(QWidget *parent) : MainPage(parent)
     Label4->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1d3a66;"));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    auto *panelRow = new QHBoxLayout;
-    panelRow->addWidget(accountPanel, 1);
-    panelRow->addWidget(Label4, 0, Qt::AlignTop);
+    // The status text stands right-aligned in the panel's top line.
+    auto *panelRow = new QVBoxLayout;
+    panelRow->setSpacing(0);
+    panelRow->addWidget(Label4);
+    panelRow->addWidget(accountPanel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -120,32 +123,28 @@ QWidget *MovementsPage::buildHeader()
     title->setFont(f);
     row->addWidget(icon);
     row->addWidget(title);
-    row->addStretch(1);
     btnNotuVar = button(QStringLiteral(" Notu Var !"), "btnNotuVar", &MovementsPage::NotuVarClick);
     btnNotuVar->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     btnNotuVar->hide();
     row->addWidget(btnNotuVar);
+    auto *bar = new ui::CommandBar;
     for (int i = 0; i < int(std::size(kReloads)); ++i) {
-        auto *b = new QPushButton(QString::fromUtf16(kReloads[i].caption));
-        b->setObjectName(QString::fromLatin1(kReloads[i].name));
-        b->setAutoDefault(false);
+        QPushButton *b = bar->addButton(QString::fromUtf16(kReloads[i].caption), QString::fromLatin1(kReloads[i].name));
         connect(b, &QPushButton::clicked, this, [this, i] { SonKayitlarClick(i); });
-        row->addWidget(b);
     }
-    row->addWidget(button(QStringLiteral("Excel'e Aktar"), "btnExceleAktar", &MovementsPage::ExceleAktarClick));
+    bar->addWidget(button(QStringLiteral("Excel'e Aktar"), "btnExceleAktar", &MovementsPage::ExceleAktarClick));
+    row->addWidget(bar, 1);
     return header;
 }
 
 QWidget *MovementsPage::buildCommandRow()
 {
     auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("movementCommands"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    btnHareketNotu = button(QStringLiteral("Cari Hareket Notu"), "btnHareketNotu", &MovementsPage::HareketNotuClick);
-    btnHareketNotu->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    btnHareketNotu->hide();
+    auto *bar = new ui::CommandBar;
+    bar->setObjectName(QStringLiteral("movementCommands"));
     for (QPushButton *b :
          {button(QStringLiteral("İşlem Ekle"), "btnIslemEkle", &MovementsPage::IslemEkleClick),
           button(QStringLiteral("İşlem Güncelle"), "btnIslemGuncelle", &MovementsPage::IslemGuncelleClick),
@@ -153,11 +152,15 @@ QWidget *MovementsPage::buildCommandRow()
           button(QStringLiteral("Satır Kopyala"), "btnSatirKopyala", &MovementsPage::SatirKopyalaClick),
           button(QStringLiteral("Sıralama İptal"), "btnSiralamaIptal", &MovementsPage::SiralamaIptalClick),
           button(QStringLiteral("Filtreleme İptal"), "btnFiltrelemeIptal", &MovementsPage::FiltrelemeIptalClick),
-          btnHareketNotu,
           button(QStringLiteral("Kolon Gizle/Göster"), "btnKolonGizleGoster", &MovementsPage::KolonGizleGosterClick),
           button(QStringLiteral("Fatura/Fiş Ekle"), "btnFaturaEkle", &MovementsPage::FaturaEkleClick)})
-        layout->addWidget(b);
-    layout->addStretch(1);
+        bar->addWidget(b);
+    // Shown and hidden with the focused movement, so kept out of the bar's overflow.
+    btnHareketNotu = button(QStringLiteral("Cari Hareket Notu"), "btnHareketNotu", &MovementsPage::HareketNotuClick);
+    btnHareketNotu->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    btnHareketNotu->hide();
+    layout->addWidget(bar, 1);
+    layout->addWidget(btnHareketNotu);
     return row;
 }
 

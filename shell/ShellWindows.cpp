@@ -20,6 +20,7 @@ ShellWindows::Opener ShellWindows::groupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer;
 ShellWindows::Opener ShellWindows::accountImport;
 ShellWindows::Opener ShellWindows::reportDesign;
+ShellWindows::Opener ShellWindows::dueListReport;
 std::function<void(int, QWidget *)> ShellWindows::report;
 
 void ShellWindows::open(const Opener &opener, QWidget *parent)

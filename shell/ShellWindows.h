@@ -26,6 +26,7 @@ struct ShellWindows
     static Opener groupTransfer;    // "Cari Grup Aktar"
     static Opener accountImport;    // "<< Excel'den Aktar"
     static Opener reportDesign;     // "Çıktı Tasarla"
+    static Opener dueListReport;    // "Yazdır" of the due list, over the rows of Tbl_Vade_Listesi
     // A report of the catalogue by its number.
     static std::function<void(int number, QWidget *parent)> report;
 

@@ -423,8 +423,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(w.pos(), area.topLeft());
 
-        w.resize(area.width() - 100, area.height() - 80);
-        QTRY_COMPARE(w.size(), QSize(area.width() - 100, area.height() - 80));
+        w.resize(area.width() - 50, area.height() - 80);
+        QTRY_COMPARE(w.size(), QSize(area.width() - 50, area.height() - 80));
         QCOMPARE(w.pos(), area.topLeft());
     }
 

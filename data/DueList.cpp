@@ -1,0 +1,66 @@
+#include "DueList.h"
+
+#include "TFrm_DataModule.h"
+
+namespace data {
+namespace {
+
+const QString kSelect = QStringLiteral("SELECT CARI_HAREKET.*,\n"
+                                       " cari_kart.cari_kodu, cari_kart.unvani, cari_kart.tel_no_1,cari_kart.GSM_NO \n");
+const QString kJoin = QStringLiteral("LEFT join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id) \n");
+
+QVariant dateOrNull(const std::optional<QDate> &date)
+{
+    return date ? QVariant(*date) : QVariant();
+}
+
+} // namespace
+
+void DueList::reload(const QString &sql, const QVariantMap &params)
+{
+    db::Dataset *list = Frm_DataModule->Tbl_Vade_Listesi;
+    list->close();
+    list->setSelectSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        list->setParam(it.key(), it.value());
+    list->prepare();
+    list->open();
+}
+
+void DueList::showDueOn(const QDate &today)
+{
+    reload(kSelect + QStringLiteral("FROM CARI_HAREKET\n") + kJoin +
+               QStringLiteral("WHERE VADE_TARIHI=:TAR1 \nORDER BY VADE_TARIHI "),
+           {{QStringLiteral("TAR1"), today}});
+}
+
+void DueList::showAll()
+{
+    reload(kSelect + QStringLiteral("FROM CARI_HAREKET \n") + kJoin + QStringLiteral("ORDER BY VADE_TARIHI"), {});
+}
+
+QString DueList::rangeSql(const DueRange &range)
+{
+    QString sql = kSelect + QStringLiteral("FROM CARI_HAREKET\n") + kJoin + QStringLiteral("WHERE  1=1 \n");
+    if (range.movementFrom)
+        sql += QStringLiteral(" AND (TARIH >=:TARIH1 and TARIH <=:TARIH2)\n");
+    if (range.dueFrom)
+        sql += QStringLiteral(" AND (vade_TARIHi >=:TARIH3 and vade_TARIHi <=:TARIH4)\n");
+    return sql + QStringLiteral("ORDER BY VADE_TARIHI");
+}
+
+void DueList::showRange(const DueRange &range)
+{
+    QVariantMap params;
+    if (range.movementFrom) {
+        params.insert(QStringLiteral("TARIH1"), dateOrNull(range.movementFrom));
+        params.insert(QStringLiteral("TARIH2"), dateOrNull(range.movementTo));
+    }
+    if (range.dueFrom) {
+        params.insert(QStringLiteral("TARIH3"), dateOrNull(range.dueFrom));
+        params.insert(QStringLiteral("TARIH4"), dateOrNull(range.dueTo));
+    }
+    reload(rangeSql(range), params);
+}
+
+} // namespace data

@@ -1,0 +1,142 @@
+#include "TFrm_Rapor_Filtre.h"
+#include "ReportFilter.h"
+
+#include "Formats.h"
+#include "MessageBox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace reporting {
+
+int reportNumber = 0;
+
+namespace {
+QPointer<TFrm_Rapor_Filtre> openWindow;
+} // namespace
+
+// Whether a masked date editor holds no digits.
+static bool blank(const QLineEdit *edit)
+{
+    QString digits = edit->text();
+    digits.remove(QLatin1Char('.'));
+    return digits.trimmed().isEmpty();
+}
+
+static std::optional<QDate> dateOf(const QLineEdit *edit)
+{
+    return blank(edit) ? std::nullopt : ui::parseDate(edit->text());
+}
+
+bool dateRangeActive()
+{
+    return !openWindow.isNull();
+}
+
+std::optional<QDate> rangeStart()
+{
+    return openWindow ? openWindow->dates().movementFrom : std::nullopt;
+}
+
+std::optional<QDate> rangeEnd()
+{
+    return openWindow ? openWindow->dates().movementTo : std::nullopt;
+}
+
+void openReportFilter(QWidget *parent)
+{
+    auto *window = new TFrm_Rapor_Filtre(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->exec();
+}
+
+} // namespace reporting
+
+TFrm_Rapor_Filtre::TFrm_Rapor_Filtre(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Rapor_Filtre"));
+    setWindowTitle(QStringLiteral("Sorgulama"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    reporting::openWindow = this;
+
+    auto dateEdit = [](const char *name) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setInputMask(QStringLiteral("99.99.9999;_"));
+        edit->setFixedWidth(110);
+        return edit;
+    };
+    auto rangeBox = [](const QString &title, QLineEdit *from, QLineEdit *to) {
+        auto *box = new QGroupBox(title);
+        auto *grid = new QGridLayout(box);
+        grid->addWidget(new QLabel(QStringLiteral("Başlangıç :")), 0, 0);
+        grid->addWidget(from, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Bitiş :")), 1, 0);
+        grid->addWidget(to, 1, 1);
+        grid->setColumnStretch(2, 1);
+        return box;
+    };
+    ftarih = dateEdit("ftarih");
+    etarih = dateEdit("etarih");
+    fvtarih = dateEdit("fvtarih");
+    evtarih = dateEdit("evtarih");
+    GroupBox1 = rangeBox(QStringLiteral(" İşlem Tarihi "), ftarih, etarih);
+    GroupBox2 = rangeBox(QStringLiteral(" Vade Tarihi "), fvtarih, evtarih);
+
+    btnKapat = new QPushButton(QStringLiteral("Kapat"));
+    btnKapat->setObjectName(QStringLiteral("btnKapat"));
+    btnKapat->setAutoDefault(false);
+    btnRaporla = new QPushButton(QStringLiteral("Raporla"));
+    btnRaporla->setObjectName(QStringLiteral("btnRaporla"));
+    btnRaporla->setDefault(true);
+    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRaporla, &QPushButton::clicked, this, &TFrm_Rapor_Filtre::RaporlaClick);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(btnKapat);
+    bar->addStretch(1);
+    bar->addWidget(btnRaporla);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(GroupBox2);
+    layout->addStretch(1);
+    layout->addLayout(bar);
+    setFixedSize(258, 214);
+}
+
+TFrm_Rapor_Filtre::~TFrm_Rapor_Filtre() = default;
+
+data::DueRange TFrm_Rapor_Filtre::dates() const
+{
+    using reporting::dateOf;
+    return {dateOf(ftarih), dateOf(etarih), dateOf(fvtarih), dateOf(evtarih)};
+}
+
+bool TFrm_Rapor_Filtre::checkDates()
+{
+    // A date typed only in part would silently become "no date": say so instead.
+    for (QLineEdit *edit : {ftarih, etarih, fvtarih, evtarih}) {
+        if (!reporting::blank(edit) && !ui::parseDate(edit->text())) {
+            ui::showMessage(QStringLiteral("'%1' geçerli bir tarih değil.").arg(edit->text()), QStringLiteral("Uyarı"),
+                            ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFrm_Rapor_Filtre::RaporlaClick()
+{
+    if (!checkDates())
+        return;
+    if (reporting::reportNumber == reporting::kDueListFilter)
+        data::DueList::showRange(dates());
+    accept();
+}
