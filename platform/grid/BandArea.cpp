@@ -129,7 +129,7 @@ void BandArea::updateBandWidths()
     for (Band band : {Band::Left, Band::Right}) {
         BandView *view = m_views[int(band)];
         const GridHeader *header = view->header();
-        const bool any = header->count() > header->hiddenSectionCount();
+        const bool any = header->count() > header->hiddenSectionCount() || !view->verticalHeader()->isHidden();
         view->setVisible(any);
         m_footers[int(band)]->setVisible(any && m_footerVisible);
         m_edges[band == Band::Left ? 0 : 1]->setVisible(any);

@@ -1,6 +1,8 @@
 #include "BandView.h"
 
+#include "CellEditing.h"
 #include "GridHeader.h"
+#include "RowIndicator.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -23,12 +25,16 @@ public:
 
 } // namespace
 
-BandView::BandView(Band band, QWidget *parent) : QTableView(parent), m_band(band), m_header(new GridHeader(this))
+BandView::BandView(Band band, QWidget *parent)
+    : QTableView(parent), m_band(band), m_header(new GridHeader(this)), m_indicator(new RowIndicator(this)),
+      m_cells(new CellDelegate(this))
 {
     auto *style = new GridLineStyle;
     style->setParent(this);
     setStyle(style);
     setHorizontalHeader(m_header);
+    setVerticalHeader(m_indicator);
+    setItemDelegate(m_cells);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -53,7 +59,57 @@ BandView::BandView(Band band, QWidget *parent) : QTableView(parent), m_band(band
 
 int BandView::contentWidth() const
 {
-    return m_header->length() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) + 2 * frameWidth();
+    return m_header->length() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width()) + 2 * frameWidth();
+}
+
+QWidget *BandView::cellEditor() const
+{
+    return m_cells->openEditor();
+}
+
+void BandView::finishEditing(bool keepText)
+{
+    QWidget *editor = m_cells->openEditor();
+    if (!editor)
+        return;
+    // As the editor's own keys would: through the delegate, which then lets the editor go.
+    if (keepText)
+        Q_EMIT m_cells->commitData(editor);
+    Q_EMIT m_cells->closeEditor(editor, keepText ? QAbstractItemDelegate::SubmitModelCache
+                                                 : QAbstractItemDelegate::RevertModelCache);
+}
+
+void BandView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    m_pressedOnCurrent = current.isValid() && indexAt(event->position().toPoint()) == current;
+    QTableView::mousePressEvent(event);
+}
+
+bool BandView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // A click opens an editor only on the cell that was current already; any
+    // other cell of the selected row is merely moved to.
+    if (trigger == SelectedClicked && !m_pressedOnCurrent)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void BandView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Tab: on to the neighbouring cell of the row, over the bands, as the arrow keys go.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex current = currentIndex();
+    if (!neighbourColumn || !current.isValid())
+        return;
+    const int column = neighbourColumn(current.column(), hint == QAbstractItemDelegate::EditNextItem ? 1 : -1);
+    if (column >= 0 && column != current.column())
+        selectionModel()->setCurrentIndex(model()->index(current.row(), column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void BandView::keyPressEvent(QKeyEvent *event)

@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+
+class QWidget;
 
 namespace grid {
 
@@ -48,6 +51,16 @@ struct Column
     Summary summary = Summary::None;
     QString summaryFormat;
     QString objectName;
+
+    // --- in-place editing, for grids that allow it (DataGrid::setEditable); a
+    // column that takes no focus is never edited.
+    bool readOnly = false;
+    // The values the cell offers in a drop-down that takes no typing (with the
+    // iconProvider's pictures); the chosen text is stored as typed text would be.
+    QStringList pickList;
+    // A window's own editor for the column. Its text is read and written through
+    // its user property, a `text` property, or invokable text()/setText().
+    std::function<QWidget *(QWidget *parent)> editorFactory;
 };
 
 } // namespace grid

@@ -5,12 +5,16 @@
 #include "ColumnCustomizationBox.h"
 #include "CurrentRowLink.h"
 #include "Dataset.h"
+#include "DbError.h"
 #include "FilterRow.h"
 #include "GridExport.h"
 #include "GridHeader.h"
 #include "IncrementalSearch.h"
 #include "LayoutFile.h"
 #include "LayoutMap.h"
+#include "MessageBox.h"
+#include "RowIndicator.h"
+#include "RowSelection.h"
 #include "Summaries.h"
 #include "Values.h"
 
@@ -44,10 +48,19 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+// A key that types a character: it opens the editor of an editable cell.
+bool typesCharacter(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent)
-    : QFrame(parent), m_model(new DatasetModel(this)), m_selection(new QItemSelectionModel(m_model, this)),
+    : QFrame(parent), m_model(new DatasetModel(this)), m_selection(new RowSelection(m_model, this)),
       m_bands(new BandArea(m_model, m_selection, this))
 {
     setFrameShape(QFrame::StyledPanel);
@@ -61,6 +74,10 @@ DataGrid::DataGrid(QWidget *parent)
     m_filterRow = new FilterRow(m_model, this);
     m_link = new CurrentRowLink(m_model, m_selection, this);
     m_link->defaultColumn = [this] { return firstFocusableColumn(); };
+    m_selection->mayMoveTo = [this](const QModelIndex &target) { return mayMoveTo(target); };
+    m_bands->view(Band::Left)->rowIndicator()->editing = [this] {
+        return m_dataset && (m_dataset->state() == db::DatasetState::Edit || m_dataset->state() == db::DatasetState::Insert);
+    };
     m_search = std::make_unique<IncrementalSearch>([this](const QString &prefix) { return findPrefix(prefix); });
     setFocusProxy(m_bands->view(Band::Middle));
 
@@ -88,17 +105,26 @@ DataGrid::~DataGrid()
         view->disconnect(this);
     }
     m_selection->disconnect(this);
+    m_selection->mayMoveTo = nullptr;
+    m_bands->view(Band::Left)->rowIndicator()->editing = nullptr;
     m_model->disconnect(this);
+    for (const auto &c : std::as_const(m_datasetConnections))
+        disconnect(c);
     // The dataset usually outlives its windows; it must not keep this grid's filter.
     if (m_dataset && m_filterSet) {
         m_model->setDataset(nullptr);
-        m_dataset->clearFilter();
+        try {
+            m_dataset->clearFilter();
+        } catch (const db::DbError &) {
+            // A row left in edit that cannot be stored keeps the (self-contained)
+            // filter; the window deals with the row, a destructor cannot.
+        }
     }
 }
 
 void DataGrid::connectView(BandView *view)
 {
-    view->keyHook = [this](QKeyEvent *event) { return handleKey(event); };
+    view->keyHook = [this, view](QKeyEvent *event) { return handleKey(view, event); };
     view->neighbourColumn = [this](int column, int step) { return neighbourColumn(column, step); };
     connect(view, &BandView::focusEntered, this, [this, view] { bandFocused(view); });
     connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -305,7 +331,16 @@ void DataGrid::setDataset(db::Dataset *dataset)
     if (m_dataset && m_filterSet)
         m_dataset->clearFilter();
     m_filterSet = false;
+    for (const auto &c : std::as_const(m_datasetConnections))
+        disconnect(c);
+    m_datasetConnections.clear();
     m_dataset = dataset;
+    if (dataset) {
+        // The indicator's pencil comes and goes with the dataset's state.
+        for (auto signal : {&db::Dataset::afterEdit, &db::Dataset::afterInsert, &db::Dataset::afterPost,
+                            &db::Dataset::afterCancel})
+            m_datasetConnections << connect(dataset, signal, this, &DataGrid::updateRowIndicator);
+    }
     m_model->setDataset(dataset);
     if (!m_filterRow->isEmpty())
         applyFilter();
@@ -424,14 +459,131 @@ void DataGrid::showContextMenu(BandView *view, const QPoint &pos)
         m_contextMenu->popup(global);
 }
 
-bool DataGrid::handleKey(QKeyEvent *event)
+bool DataGrid::handleKey(BandView *view, QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && !(event->modifiers() & ~Qt::KeypadModifier);
+    if (view->cellEditor()) {
+        // Keys an open editor passed on: Enter only commits it (the editor's own
+        // handling does that), Escape drops its text, the rest move as usual.
+        if (event->key() == Qt::Key_Escape) {
+            view->finishEditing(false);
+            return true;
+        }
+        return enter;
+    }
+    if (enter) {
         if (currentRow() >= 0)
             Q_EMIT rowActivated();
         return true;
     }
-    return m_search->handleKey(event);
+    if (!m_model->isEditable())
+        return m_search->handleKey(event);
+    if (event->key() == Qt::Key_Escape && m_search->text().isEmpty() && m_dataset
+        && m_dataset->state() == db::DatasetState::Edit) {
+        m_dataset->cancel();
+        return true;
+    }
+    const QModelIndex current = m_selection->currentIndex();
+    if (current.isValid() && m_model->isCellEditable(current.column()) && typesCharacter(event))
+        return false; // the view opens the cell's editor with it
+    if (m_search->handleKey(event))
+        return true;
+    // They carry a character as well, but open no editor.
+    return event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+}
+
+// ---------------------------------------------------------------- editing
+
+void DataGrid::setEditable(bool editable)
+{
+    if (!editable) {
+        for (BandView *view : m_bands->views())
+            view->finishEditing(true);
+    }
+    m_model->setEditable(editable);
+    const QAbstractItemView::EditTriggers triggers = editable
+        ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+        : QAbstractItemView::NoEditTriggers;
+    for (BandView *view : m_bands->views())
+        view->setEditTriggers(triggers);
+}
+
+bool DataGrid::isEditable() const
+{
+    return m_model->isEditable();
+}
+
+QWidget *DataGrid::cellEditor() const
+{
+    for (BandView *view : m_bands->views()) {
+        if (QWidget *editor = view->cellEditor())
+            return editor;
+    }
+    return nullptr;
+}
+
+bool DataGrid::postEdits()
+{
+    for (BandView *view : m_bands->views())
+        view->finishEditing(true);
+    if (!m_dataset || !m_dataset->isActive())
+        return true;
+    const db::DatasetState state = m_dataset->state();
+    if (state != db::DatasetState::Edit && state != db::DatasetState::Insert)
+        return true;
+    try {
+        m_dataset->post();
+    } catch (const db::DbError &error) {
+        ui::showErrorBox(error.text());
+        m_link->followDataset();
+        return false;
+    }
+    return true;
+}
+
+// Sorting and filtering rebuild the rows: a row being edited is stored first.
+bool DataGrid::settleEdits()
+{
+    return !m_model->isEditable() || postEdits();
+}
+
+// Asked before the current index moves. Leaving a row stores it; when that
+// fails the grid stays on the row.
+bool DataGrid::mayMoveTo(const QModelIndex &target)
+{
+    if (!m_model->isEditable() || !m_dataset || !m_dataset->isActive())
+        return true;
+    const QModelIndex current = m_selection->currentIndex();
+    if (!current.isValid() || !target.isValid() || target.row() == current.row())
+        return true;
+    if (m_dataset->recNo() == m_model->datasetRow(target.row()) + 1) {
+        // The dataset went there first (the window moved it, storing the row on
+        // its way); an editor still open belonged to the row it left.
+        for (BandView *view : m_bands->views())
+            view->finishEditing(false);
+        return true;
+    }
+    return postEdits();
+}
+
+void DataGrid::setRowIndicatorVisible(bool visible)
+{
+    BandView *left = m_bands->view(Band::Left);
+    left->rowIndicator()->setVisible(visible);
+    m_bands->updateBandWidths();
+    left->relayout();
+    m_filterRow->layoutEditors();
+}
+
+bool DataGrid::isRowIndicatorVisible() const
+{
+    return !m_bands->view(Band::Left)->rowIndicator()->isHidden();
+}
+
+void DataGrid::updateRowIndicator()
+{
+    m_bands->view(Band::Left)->rowIndicator()->viewport()->update();
 }
 
 // ---------------------------------------------------------------- filter row
@@ -482,7 +634,8 @@ void DataGrid::focusFilter(const QString &name)
 
 void DataGrid::applyFilter()
 {
-    if (m_dataset) {
+    // When the row being edited cannot be stored the dataset keeps its old filter.
+    if (m_dataset && settleEdits()) {
         if (auto predicate = m_filterRow->predicate()) {
             m_dataset->setFilter(std::move(predicate));
             m_filterSet = true;
@@ -497,7 +650,7 @@ void DataGrid::applyFilter()
 void DataGrid::clearFilter()
 {
     m_filterRow->clear(); // applies when an entry held text
-    if (m_dataset && m_dataset->isFiltered()) {
+    if (m_dataset && m_dataset->isFiltered() && settleEdits()) {
         m_dataset->clearFilter();
         m_filterSet = false;
         Q_EMIT filterChanged();
@@ -508,6 +661,8 @@ void DataGrid::clearFilter()
 
 void DataGrid::headerClicked(int column, Qt::KeyboardModifiers modifiers)
 {
+    if (!settleEdits())
+        return;
     QVector<SortKey> keys = m_model->sorting();
     auto it = std::find_if(keys.begin(), keys.end(), [column](const SortKey &k) { return k.column == column; });
     const auto flipped = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
@@ -526,7 +681,7 @@ void DataGrid::headerClicked(int column, Qt::KeyboardModifiers modifiers)
 void DataGrid::sortBy(const QString &name, Qt::SortOrder order, bool add)
 {
     const int i = columnIndex(name);
-    if (i < 0)
+    if (i < 0 || !settleEdits())
         return;
     QVector<SortKey> keys = add ? m_model->sorting() : QVector<SortKey>();
     keys.erase(std::remove_if(keys.begin(), keys.end(), [i](const SortKey &k) { return k.column == i; }), keys.end());
@@ -545,7 +700,8 @@ QVector<QPair<QString, Qt::SortOrder>> DataGrid::sorting() const
 
 void DataGrid::clearSorting()
 {
-    m_model->clearSorting();
+    if (settleEdits())
+        m_model->clearSorting();
 }
 
 void DataGrid::updateSortMarks()
@@ -722,7 +878,7 @@ bool DataGrid::restoreLayout(const QVariantMap &layout)
     QVector<SortKey> keys;
     for (const auto &k : std::as_const(sortKeys))
         keys.append(k.second);
-    if (keys != m_model->sorting()) {
+    if (keys != m_model->sorting() && settleEdits()) {
         BusyCursor busy;
         m_model->setSorting(keys);
     }

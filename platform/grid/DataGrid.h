@@ -30,6 +30,7 @@ class ColumnCustomizationBox;
 class CurrentRowLink;
 class FilterRow;
 class IncrementalSearch;
+class RowSelection;
 
 // The data grid every list of the program uses: the rows of a dataset in
 // three bands of columns (fixed left, scrolling middle, fixed right), a
@@ -37,6 +38,13 @@ class IncrementalSearch;
 // sums, sorting by header clicks, incremental search, a stored column
 // layout, a box to show and hide columns, and export to a spreadsheet file.
 // The grid's current row is the dataset's current record.
+//
+// An editable grid lets the user change cells in place (F2, typing, a click on
+// the current cell). Changes go into the dataset's current record, which is
+// stored (posted, within the dataset's transaction) when the grid leaves the
+// row or the window calls postEdits(); Escape drops an editor's text, and a
+// second Escape the row's changes. A row that cannot be stored keeps the grid
+// and the dataset where they are. The grid never adds or deletes rows.
 class DataGrid : public QFrame
 {
     Q_OBJECT
@@ -72,6 +80,19 @@ public:
     void setCurrentRow(int row);
     // Dataset row numbers in the order the grid shows them, for sums that follow the screen.
     QVector<int> displayedOrder() const { return m_model->displayedOrder(); }
+
+    // --- in-place editing (off by default; see Column::readOnly, pickList, editorFactory)
+    void setEditable(bool editable);
+    bool isEditable() const;
+    // Commits an open cell editor and stores the row being edited. On a database
+    // error the server's message is shown, the row stays in edit and current, and
+    // the answer is false. Windows call it before their commands.
+    bool postEdits();
+    // The cell editor open now, or null.
+    QWidget *cellEditor() const;
+    // A narrow strip left of the rows marking the current row, and whether it is being edited.
+    void setRowIndicatorVisible(bool visible);
+    bool isRowIndicatorVisible() const;
 
     // --- filter row ("Filtreleme İptal" is clearFilter)
     void setFilterRowVisible(bool visible);
@@ -150,7 +171,10 @@ private:
     void scheduleSummaries();
     void summaryStep();
     bool findPrefix(const QString &prefix);
-    bool handleKey(QKeyEvent *event);
+    bool handleKey(BandView *view, QKeyEvent *event);
+    bool mayMoveTo(const QModelIndex &target);
+    bool settleEdits();
+    void updateRowIndicator();
     void currentIndexChanged(const QModelIndex &current, const QModelIndex &previous);
     void bandFocused(BandView *view);
     void showContextMenu(BandView *view, const QPoint &pos);
@@ -160,13 +184,14 @@ private:
     QVector<int> focusableColumnsInOrder() const;
 
     DatasetModel *m_model;
-    QItemSelectionModel *m_selection;
+    RowSelection *m_selection;
     BandArea *m_bands;
     FilterRow *m_filterRow = nullptr;
     CurrentRowLink *m_link = nullptr;
     std::unique_ptr<IncrementalSearch> m_search;
     QVector<Column> m_columns;
     QPointer<db::Dataset> m_dataset;
+    QList<QMetaObject::Connection> m_datasetConnections;
     bool m_filterSet = false;
     bool m_filterVisible = true;
     FooterValues m_footer;

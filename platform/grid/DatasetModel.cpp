@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "RowSorter.h"
+#include "Values.h"
 
 #include <QBrush>
 #include <QScopeGuard>
@@ -260,7 +261,49 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return isCellEditable(index.column()) ? flags | Qt::ItemIsEditable : flags;
+}
+
+FieldType DatasetModel::fieldType(int column) const
+{
+    const int f = fieldIndex(column);
+    if (!m_dataset || f < 0 || f >= m_dataset->columns().size())
+        return {};
+    return fieldTypeOf(m_dataset->columns()[f]);
+}
+
+void DatasetModel::setEditable(bool editable)
+{
+    m_editable = editable;
+}
+
+bool DatasetModel::isCellEditable(int column) const
+{
+    if (!m_editable || column < 0 || column >= m_columns.size() || !m_dataset || m_dataset->isReadOnly())
+        return false;
+    const Column &c = m_columns[column];
+    return c.focusable && !c.readOnly && !c.computedValue && fieldType(column).kind != FieldKind::Other;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rowCount || !isCellEditable(index.column()))
+        return false;
+    const int row = datasetRow(index.row());
+    if (row < 0 || !m_dataset->isActive() || m_dataset->recNo() != row + 1)
+        return false;
+    const int f = fieldIndex(index.column());
+    if (m_dataset->state() == db::DatasetState::Browse) {
+        // Typing the value the field already holds changes nothing.
+        if (db::values::equal(m_dataset->rowValue(row, f), value))
+            return true;
+        m_dataset->edit();
+    }
+    m_dataset->setCurrentValue(f, value);
+    return true;
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellFormat.h"
+#include "CellText.h"
 #include "Column.h"
 
 #include <QAbstractTableModel>
@@ -9,6 +10,7 @@
 
 namespace db {
 class Dataset;
+struct ColumnInfo;
 }
 
 namespace grid {
@@ -25,6 +27,8 @@ struct SortKey
 // model follows every change the dataset reports. A sort order, when set,
 // is a permutation of the dataset's rows; for it every row is fetched.
 // Display rows and dataset rows are the same numbers while nothing is sorted.
+// While editable, a changed cell goes into the dataset's current record
+// (putting it into edit); storing the record is left to whoever moves on.
 class DatasetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -42,6 +46,16 @@ public:
     const CellFormat &cellFormat(int column) const { return m_formats[column]; }
     // The column's position in the dataset's rows, -1 for computed and unknown fields.
     int fieldIndex(int column) const { return m_fieldIndex.value(column, -1); }
+    // How the column's field is typed; FieldKind::Other for computed and unknown fields.
+    FieldType fieldType(int column) const;
+
+    // Off by default: no cell takes an editor.
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    // Whether a column's cells may be changed in place: the model is editable,
+    // the column takes the focus and is not read-only, it shows a dataset field
+    // (not a computed value) of a kind that can be typed, and the dataset may be changed.
+    bool isCellEditable(int column) const;
 
     void setDataset(db::Dataset *dataset);
     db::Dataset *dataset() const;
@@ -55,6 +69,8 @@ public:
     void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Only the dataset's current record takes values; it is put into edit first.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
@@ -96,6 +112,7 @@ private:
     int m_rowCount = 0;
     int m_fetchBatch = 500;
     bool m_resetting = false;
+    bool m_editable = false;
     int m_pendingInsert = -1;
     int m_pendingRemove = -1;
     QVector<SortKey> m_sortKeys;

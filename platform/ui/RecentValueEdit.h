@@ -43,6 +43,8 @@ private:
 class RecentValueEdit : public QWidget
 {
     Q_OBJECT
+    // The editor's value for whoever handles widgets generically (a grid's cell editors).
+    Q_PROPERTY(QString text READ text WRITE setText USER true)
 public:
     explicit RecentValueEdit(QWidget *parent = nullptr);
 

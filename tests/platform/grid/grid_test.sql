@@ -1,14 +1,16 @@
 -- Accounts with Turkish titles for the grid tests, and a longer list for paging.
+-- A title is required and a credit may not be negative: rows the database refuses to store.
 CREATE TABLE CARI (
   ID INTEGER NOT NULL PRIMARY KEY,
   KOD VARCHAR(20),
-  UNVANI VARCHAR(100),
+  UNVANI VARCHAR(100) NOT NULL,
   GRUP VARCHAR(20),
   TARIH DATE,
   BORC NUMERIC(18,2),
   ALACAK NUMERIC(18,2),
   DURUM CHAR(1),
-  NOT_VAR SMALLINT
+  NOT_VAR SMALLINT,
+  CONSTRAINT CARI_ALACAK_EKSI_OLAMAZ CHECK (ALACAK >= 0)
 );
 INSERT INTO CARI VALUES (1, 'C001', 'İPEK TEKSTİL LTD.', 'TOPTAN', '2024-01-15', 100.00, 400.00, 'A', 1);
 INSERT INTO CARI VALUES (2, 'C002', 'Irmak Gıda', 'TOPTAN', '2024-02-01', 250.00, 0, 'B', 0);
