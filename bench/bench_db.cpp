@@ -1,6 +1,7 @@
 // Figures for the data layer on a real embedded company database: how fast
 // movements go in (with the database keeping the account totals), how fast a
-// dataset shows its first rows and fetches a long list, and the memory it takes.
+// dataset shows its first rows and fetches a long list, the memory its row buffer
+// takes, and how fast a grid can read its cells.
 //   bench_db [movements=200000]
 #include "BenchSupport.h"
 #include "Db.h"
@@ -12,8 +13,40 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using bench::peakMegabytes;
+
+namespace {
+
+// The memory the process holds now. Free heap is handed back first, so that a
+// later difference shows what was really taken in between.
+qint64 residentBytes()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Processor time of the whole process (the embedded server's threads too): steadier
+// than the clock on a machine that is busy with other work.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -31,13 +64,20 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    db::Query insert(&tr, QStringLiteral("insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, ACIKLAMA) "
-                                         "values (:id, :cari, :tarih, 'NAKİT', :side, :tutar, 'CH', :aciklama)"));
+    // What the movement entry window stores: the document number, a due date on
+    // every other movement, who added it and when.
+    db::Query insert(&tr, QStringLiteral("insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, "
+                                         "ISLEM_YERI, ACIKLAMA, VADE_TARIHI, EKLEYEN, EKLEME_TARIH) "
+                                         "values (:id, :cari, :tarih, 'NAKİT', :evrak, :side, :tutar, 'CH', :aciklama, :vade, 'AYŞE', :eklendi)"));
     const QDate start(2025, 1, 1);
     for (int i = 1; i <= count; ++i) {
+        const QDate date = start.addDays(i % 700);
         insert.setParam(QStringLiteral("id"), i);
         insert.setParam(QStringLiteral("cari"), 1 + i % 100);
-        insert.setParam(QStringLiteral("tarih"), start.addDays(i % 700));
+        insert.setParam(QStringLiteral("tarih"), date);
+        insert.setParam(QStringLiteral("evrak"), QStringLiteral("A-%1").arg(i));
+        insert.setParam(QStringLiteral("vade"), i % 2 ? QVariant(date.addDays(30)) : QVariant());
+        insert.setParam(QStringLiteral("eklendi"), QDateTime(date, QTime(9, 0).addMSecs(i * 7919 % 28800000)));
         insert.setParam(QStringLiteral("side"), i % 3 ? QStringLiteral("B") : QStringLiteral("A"));
         insert.setParam(QStringLiteral("tutar"), QVariant::fromValue(db::Decimal(1000 + i % 99999, 2)));
         insert.setParam(QStringLiteral("aciklama"), QStringLiteral("Satış faturası %1").arg(i));
@@ -50,13 +90,44 @@ int main(int argc, char **argv)
     db::Dataset ds(&tr);
     ds.setSelectSql(QStringLiteral("select cari_hareket.*, cari_kart.unvani from cari_hareket "
                                    "left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id) order by cari_hareket.id desc"));
+    const qint64 residentBefore = residentBytes();
     timer.restart();
     ds.open();
     std::printf("open, first %d rows: %lld ms\n", ds.fetchedCount(), timer.elapsed());
     timer.restart();
+    const double cpuBefore = cpuSeconds();
     ds.fetchAll();
     const double fetchSeconds = timer.elapsed() / 1000.0;
-    std::printf("fetch all: %d rows in %.2f s = %.0f rows/s\n", ds.fetchedCount(), fetchSeconds, ds.fetchedCount() / fetchSeconds);
+    std::printf("fetch all: %d rows in %.2f s = %.0f rows/s (%.2f s processor time)\n", ds.fetchedCount(), fetchSeconds,
+                ds.fetchedCount() / fetchSeconds, cpuSeconds() - cpuBefore);
+    const int rows = ds.fetchedCount();
+    std::printf("buffered rows (%d columns): %.0f bytes/row by resident memory, %.0f bytes/row by the dataset's count\n",
+                ds.fieldCount(), double(residentBytes() - residentBefore) / rows, double(ds.bufferedBytes()) / rows);
+
+    // What a grid does for every painted cell, over the whole buffer.
+    timer.restart();
+    qint64 nonNull = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < ds.fieldCount(); ++c)
+            nonNull += ds.rowValue(r, c).isValid();
+    const double readNs = timer.nsecsElapsed() / double(qint64(rows) * ds.fieldCount());
+    std::printf("read every cell: %.0f ns/cell (%lld not NULL)\n", readNs, nonNull);
+    // A screenful of rows painted again and again (hover, selection, scrolling back).
+    timer.restart();
+    const int screens = 500, screenRows = 40;
+    for (int pass = 0; pass < screens; ++pass)
+        for (int r = 1000; r < 1000 + screenRows; ++r)
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                nonNull += ds.rowValue(r, c).isValid();
+    std::printf("repaint %d rows: %.0f ns/cell\n", screenRows, timer.nsecsElapsed() / double(screens * screenRows * ds.fieldCount()));
+    for (const char *name : {"ACIKLAMA", "TUTAR", "EKLEME_TARIH"}) {
+        const int column = ds.fieldIndex(QString::fromLatin1(name));
+        timer.restart();
+        qint64 length = 0;
+        for (int r = 0; r < rows; ++r)
+            length += db::values::toText(ds.rowValue(r, column)).size();
+        std::printf("read %s as text: %.0f ns/cell (%lld characters)\n", name, timer.nsecsElapsed() / double(rows), length);
+    }
     timer.restart();
     ds.setFilter([](const db::RowView &row) { return row.value(6).toString() == QLatin1String("A"); });
     std::printf("filter on side: %d rows in %lld ms\n", ds.fetchedCount(), timer.elapsed());

@@ -69,7 +69,7 @@ QDateTime Field::asDateTime() const
 QVariant RowView::value(const QString &column) const
 {
     const int i = m_dataset->fieldIndex(column);
-    return i < 0 ? QVariant() : m_row->value(i);
+    return i < 0 ? QVariant() : value(i);
 }
 
 // ---------------------------------------------------------------- DataSource
@@ -287,8 +287,9 @@ void Dataset::open()
     m_selectStmt->openCursor();
     m_cursorOpen = true;
     m_columns = m_selectStmt->columns();
-    m_rows.clear();
+    m_rows.reset(m_columns.size());
     m_view.clear();
+    m_editRow.clear();
     m_state = DatasetState::Browse;
     fetchRows(m_fetchBatch);
     m_current = m_view.isEmpty() ? -1 : 0;
@@ -306,6 +307,8 @@ void Dataset::close()
     dropCursor();
     m_rows.clear();
     m_view.clear();
+    m_view.squeeze();
+    m_editRow.clear();
     m_current = -1;
     m_eof = m_bof = true;
     m_state = DatasetState::Inactive;
@@ -347,15 +350,15 @@ bool Dataset::fetchRows(int count)
         return false;
     const int firstView = m_view.size();
     int fetched = 0;
-    Row row;
+    PackedRow row;
     while (fetched < count) {
         if (!m_selectStmt->fetch(row)) {
             m_cursorOpen = false;
             break;
         }
-        m_rows.append(std::move(row));
-        if (passesFilter(m_rows.constLast()))
-            m_view.append(m_rows.size() - 1);
+        m_rows.append(row);
+        if (passesFilter(m_rows.rowCount() - 1))
+            m_view.append(m_rows.rowCount() - 1);
         ++fetched;
     }
     if (m_view.size() > firstView && m_state != DatasetState::Inactive)
@@ -508,7 +511,7 @@ bool Dataset::locate(const QString &field, const QVariant &value, int options)
                 return false;
             fetchRows(m_fetchBatch);
         }
-        if (matches(m_rows[m_view[i]].value(column))) {
+        if (matches(m_rows.value(m_view[i], column))) {
             m_bof = i == 0;
             m_eof = false;
             setCurrent(i);
@@ -561,7 +564,9 @@ QVariant Dataset::rowValue(int row, int column) const
 {
     if (row < 0 || row >= m_view.size())
         return {};
-    return m_rows[m_view[row]].value(column);
+    if (row == m_current && isEditing())
+        return m_editRow.value(column);
+    return m_rows.value(m_view[row], column);
 }
 
 QVariant Dataset::rowValue(int row, const QString &column) const
@@ -569,21 +574,18 @@ QVariant Dataset::rowValue(int row, const QString &column) const
     return rowValue(row, fieldIndex(column));
 }
 
-Row &Dataset::currentRow()
+qint64 Dataset::bufferedBytes() const
 {
-    return m_rows[m_view[m_current]];
-}
-
-const Row &Dataset::currentRow() const
-{
-    return m_rows[m_view[m_current]];
+    return m_rows.bytes() + m_view.capacity() * qint64(sizeof(int));
 }
 
 QVariant Dataset::currentValue(int column) const
 {
     if (m_current < 0 || m_current >= m_view.size())
         return {};
-    return currentRow().value(column);
+    if (isEditing())
+        return m_editRow.value(column);
+    return m_rows.value(m_view[m_current], column);
 }
 
 void Dataset::setCurrentValue(int column, const QVariant &value)
@@ -591,7 +593,7 @@ void Dataset::setCurrentValue(int column, const QVariant &value)
     requireEditing();
     if (column < 0 || column >= m_columns.size())
         throw DbError(QStringLiteral("Geçersiz alan numarası: %1").arg(column));
-    currentRow()[column] = value;
+    m_editRow[column] = value;
     Q_EMIT rowChanged(m_current);
 }
 
@@ -618,13 +620,14 @@ void Dataset::insertAt(int at)
 {
     if (m_readOnly)
         throw DbError(QStringLiteral("Veri kümesi salt okunur."));
-    const int rowsAt = at < m_view.size() ? m_view[at] : m_rows.size();
+    const int rowsAt = at < m_view.size() ? m_view[at] : m_rows.rowCount();
     m_rows.insert(rowsAt, Row(m_columns.size()));
     for (int &pos : m_view)
         if (pos >= rowsAt)
             ++pos;
     m_view.insert(at, rowsAt);
     m_current = at;
+    m_editRow = Row(m_columns.size());
     m_oldRow = Row(m_columns.size());
     m_state = DatasetState::Insert;
     m_eof = m_bof = false;
@@ -632,7 +635,7 @@ void Dataset::insertAt(int at)
     if (!m_generator.isEmpty()) {
         const int key = fieldIndex(m_generatorKey);
         if (key >= 0)
-            currentRow()[key] = drawGeneratorValue();
+            m_editRow[key] = drawGeneratorValue();
     }
     Q_EMIT afterInsert();
 }
@@ -648,7 +651,8 @@ void Dataset::edit()
     }
     if (m_readOnly)
         throw DbError(QStringLiteral("Veri kümesi salt okunur."));
-    m_oldRow = currentRow();
+    m_oldRow = storedCurrentRow();
+    m_editRow = m_oldRow;
     m_state = DatasetState::Edit;
     Q_EMIT afterEdit();
 }
@@ -689,10 +693,12 @@ void Dataset::post()
     const bool inserting = m_state == DatasetState::Insert;
     Statement &stmt = inserting ? modifyStatement(m_insertStmt, m_insertSql, "ekleme")
                                 : modifyStatement(m_updateStmt, m_updateSql, "güncelleme");
-    bindRowParams(stmt, currentRow(), m_oldRow);
+    bindRowParams(stmt, m_editRow, m_oldRow);
     stmt.execute();
+    m_rows.replace(m_view[m_current], m_editRow);
     m_state = DatasetState::Browse;
-    m_oldRow = currentRow();
+    m_oldRow = std::move(m_editRow);
+    m_editRow.clear();
     // Read back what the database derived from the stored row.
     if (!m_refreshSql.isEmpty())
         refresh();
@@ -707,13 +713,15 @@ void Dataset::cancel()
         const int at = m_current;
         removeBufferedRow(at);
         m_state = DatasetState::Browse;
-            m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
+        m_editRow.clear();
+        m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
         m_eof = m_view.isEmpty();
         Q_EMIT rowRemoved(at);
         Q_EMIT afterCancel();
         Q_EMIT afterScroll();
     } else if (m_state == DatasetState::Edit) {
-        currentRow() = m_oldRow;
+        // The stored row was left as it was read (m_oldRow); only the working copy goes.
+        m_editRow.clear();
         m_state = DatasetState::Browse;
         Q_EMIT rowChanged(m_current);
         Q_EMIT afterCancel();
@@ -735,7 +743,8 @@ void Dataset::deleteRecord()
         throw DbError(QStringLiteral("Veri kümesi salt okunur."));
     ensureModifySql();
     Statement &stmt = modifyStatement(m_deleteStmt, m_deleteSql, "silme");
-    bindRowParams(stmt, currentRow(), currentRow());
+    const Row row = storedCurrentRow();
+    bindRowParams(stmt, row, row);
     stmt.execute();
     const int at = m_current;
     removeBufferedRow(at);
@@ -759,7 +768,8 @@ void Dataset::refresh()
     if (m_view.isEmpty() || m_refreshSql.isEmpty())
         return; // without a refresh statement the buffered row is all there is
     Statement &stmt = modifyStatement(m_refreshStmt, m_refreshSql, "yenileme");
-    bindRowParams(stmt, currentRow(), currentRow());
+    const Row row = storedCurrentRow();
+    bindRowParams(stmt, row, row);
     stmt.openCursor();
     Row fresh;
     if (stmt.fetch(fresh)) {
@@ -778,12 +788,13 @@ void Dataset::refresh()
 
 void Dataset::applyRefreshedRow(int viewRow, const Row &fresh, const QVector<ColumnInfo> &freshColumns)
 {
-    Row &row = m_rows[m_view[viewRow]];
+    Row row = m_rows.row(m_view[viewRow]);
     for (int i = 0; i < freshColumns.size(); ++i) {
         const int target = fieldIndex(freshColumns[i].name);
         if (target >= 0)
             row[target] = fresh.value(i);
     }
+    m_rows.replace(m_view[viewRow], row);
     if (viewRow == m_current)
         m_oldRow = row;
     Q_EMIT rowChanged(viewRow);
@@ -799,9 +810,9 @@ void Dataset::removeBufferedRow(int viewRow)
             --pos;
 }
 
-bool Dataset::passesFilter(const Row &row) const
+bool Dataset::passesFilter(int bufferRow) const
 {
-    return !m_filter || m_filter(RowView(this, &row));
+    return !m_filter || m_filter(RowView(this, &m_rows, bufferRow));
 }
 
 void Dataset::setFilter(RowFilter filter)
@@ -816,10 +827,10 @@ void Dataset::rebuildView()
 {
     const int currentRowPos = (m_current >= 0 && m_current < m_view.size()) ? m_view[m_current] : -1;
     m_view.clear();
-    m_view.reserve(m_rows.size());
+    m_view.reserve(m_rows.rowCount());
     int newCurrent = -1;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (passesFilter(m_rows[i])) {
+    for (int i = 0; i < m_rows.rowCount(); ++i) {
+        if (passesFilter(i)) {
             if (i == currentRowPos)
                 newCurrent = m_view.size();
             m_view.append(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Decimal.h"
+#include "RowStore.h"
 #include "Statement.h"
 
 #include <QDate>
@@ -53,12 +54,17 @@ class RowView
 {
 public:
     RowView(const Dataset *dataset, const Row *row) : m_dataset(dataset), m_row(row) {}
-    QVariant value(int column) const { return m_row->value(column); }
+    QVariant value(int column) const { return m_row ? m_row->value(column) : m_store->value(m_storeRow, column); }
     QVariant value(const QString &column) const;
 
 private:
+    friend class Dataset;
+    RowView(const Dataset *dataset, const RowStore *store, int row) : m_dataset(dataset), m_store(store), m_storeRow(row) {}
+
     const Dataset *m_dataset;
-    const Row *m_row;
+    const Row *m_row = nullptr;
+    const RowStore *m_store = nullptr;
+    int m_storeRow = -1;
 };
 
 // A buffered, scrollable, editable result set with its own select, insert,
@@ -147,6 +153,8 @@ public:
     // Direct access for views: the row at a position of the (filtered) buffer.
     QVariant rowValue(int row, int column) const;
     QVariant rowValue(int row, const QString &column) const;
+    // Memory the buffered rows take (packed, see RowStore) with their index and view.
+    qint64 bufferedBytes() const;
 
     // --- editing
     void insert();
@@ -196,15 +204,15 @@ private:
     void applyRefreshedRow(int viewRow, const Row &fresh, const QVector<ColumnInfo> &freshColumns);
     bool fetchRows(int count);
     void rebuildView();
-    bool passesFilter(const Row &row) const;
+    bool passesFilter(int bufferRow) const;
     void insertAt(int at);
     void removeBufferedRow(int viewRow);
     void setCurrent(int index, bool emitScroll = true);
     void masterChanged();
     void dropStatements();
     void dropCursor();
-    Row &currentRow();
-    const Row &currentRow() const;
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+    Row storedCurrentRow() const { return m_rows.row(m_view[m_current]); }
     QVariant drawGeneratorValue();
 
     Transaction *m_transaction;
@@ -220,7 +228,7 @@ private:
 
     std::unique_ptr<Statement> m_selectStmt, m_insertStmt, m_updateStmt, m_deleteStmt, m_refreshStmt;
     QVector<ColumnInfo> m_columns;
-    QVector<Row> m_rows;      // every fetched row
+    RowStore m_rows;          // every fetched row, packed
     QVector<int> m_view;      // positions in m_rows of the rows that pass the filter
     RowFilter m_filter;
     int m_current = -1;       // position in m_view
@@ -229,6 +237,7 @@ private:
     bool m_cursorOpen = false;
     int m_fetchBatch = 1000;
     DatasetState m_state = DatasetState::Inactive;
+    Row m_editRow;            // the current row while it is edited or inserted; stored on post
     Row m_oldRow;             // values before edit / as last stored
     QVariantMap m_masterValues; // parameter values the master filled at the last open
 };

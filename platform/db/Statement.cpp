@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "FbApi.h"
+#include "RowStore.h"
 #include "SqlText.h"
 #include "Transaction.h"
 
@@ -92,6 +93,42 @@ bool isNull(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
 }
+
+// What a fetched value becomes as a QVariant.
+struct VariantSink
+{
+    Row &row;
+    void null(int) {}
+    void text(int i, const char *data, unsigned length, unsigned charSet) { row[i] = textFrom(data, length, charSet); }
+    void bytes(int i, const char *data, unsigned length) { row[i] = QByteArray(data, int(length)); }
+    void integer(int i, qint64 n) { row[i] = n; }
+    void decimal(int i, qint64 units, int scale) { row[i] = QVariant::fromValue(Decimal(units, scale)); }
+    void real(int i, double d) { row[i] = d; }
+    void date(int i, QDate d) { row[i] = d; }
+    void time(int i, QTime t) { row[i] = t; }
+    void timestamp(int i, QDate d, QTime t) { row[i] = QDateTime(d, t); }
+    void boolean(int i, bool b) { row[i] = b; }
+};
+
+// The same values packed, without a QVariant or QString on the way: a PackedRow
+// reads back exactly what VariantSink would have made.
+struct PackedSink
+{
+    PackedRow &row;
+    void null(int) { row.appendNull(); }
+    void text(int, const char *data, unsigned length, unsigned charSet)
+    {
+        row.appendText(data, length, charSet == kCharSetUtf8 || charSet == kCharSetNone);
+    }
+    void bytes(int, const char *data, unsigned length) { row.appendBytes(data, length); }
+    void integer(int, qint64 n) { row.appendInt64(n); }
+    void decimal(int, qint64 units, int scale) { row.appendDecimal(units, scale); }
+    void real(int, double d) { row.appendDouble(d); }
+    void date(int, QDate d) { row.appendDate(d); }
+    void time(int, QTime t) { row.appendTime(t); }
+    void timestamp(int, QDate d, QTime t) { row.appendDateTime(d, t); }
+    void boolean(int, bool b) { row.appendBool(b); }
+};
 
 } // namespace
 
@@ -294,36 +331,39 @@ struct Statement::Impl
         return {std::move(meta), std::move(buffer)};
     }
 
-    Row decodeRow(const unsigned char *buffer)
+    // Reads the output message column by column into `sink`, which is told each
+    // value in the form the server sent it (see VariantSink for what each becomes).
+    template <typename Sink>
+    void decodeRow(const unsigned char *buffer, Sink &sink)
     {
         fb::Status st;
-        Row row(columns.size());
         for (int i = 0; i < columns.size(); ++i) {
             const ColumnInfo &c = columns[i];
             const auto *nullFlag = reinterpret_cast<const short *>(buffer + outMeta->getNullOffset(&st, unsigned(i)));
-            if (*nullFlag)
+            if (*nullFlag) {
+                sink.null(i);
                 continue;
+            }
             const unsigned char *p = buffer + outMeta->getOffset(&st, unsigned(i));
-            QVariant &out = row[i];
             switch (c.type) {
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, 2);
-                out = c.charSet == kCharSetOctets ? QVariant(QByteArray(reinterpret_cast<const char *>(p + 2), len))
-                                                  : QVariant(textFrom(reinterpret_cast<const char *>(p + 2), len, c.charSet));
+                if (c.charSet == kCharSetOctets)
+                    sink.bytes(i, reinterpret_cast<const char *>(p + 2), len);
+                else
+                    sink.text(i, reinterpret_cast<const char *>(p + 2), len, c.charSet);
                 break;
             }
             case SQL_TEXT: {
                 if (c.charSet == kCharSetOctets) {
-                    out = QByteArray(reinterpret_cast<const char *>(p), int(c.length));
+                    sink.bytes(i, reinterpret_cast<const char *>(p), c.length);
                 } else {
-                    QString s = textFrom(reinterpret_cast<const char *>(p), c.length, c.charSet);
-                    // CHAR values come padded with blanks.
-                    int end = s.size();
-                    while (end > 0 && s[end - 1] == u' ')
+                    // CHAR values come padded with blanks (a blank byte is a blank in every character set).
+                    unsigned end = c.length;
+                    while (end > 0 && p[end - 1] == ' ')
                         --end;
-                    s.truncate(end);
-                    out = s;
+                    sink.text(i, reinterpret_cast<const char *>(p), end, c.charSet);
                 }
                 break;
             }
@@ -343,59 +383,66 @@ struct Statement::Impl
                     std::memcpy(&n, p, 8);
                 }
                 if (c.scale < 0)
-                    out = QVariant::fromValue(Decimal(n, -c.scale));
+                    sink.decimal(i, n, -c.scale);
                 else
-                    out = n;
+                    sink.integer(i, n);
                 break;
             }
             case SQL_FLOAT: {
                 float f;
                 std::memcpy(&f, p, sizeof f);
-                out = double(f);
+                sink.real(i, double(f));
                 break;
             }
             case SQL_DOUBLE:
             case SQL_D_FLOAT: {
                 double d;
                 std::memcpy(&d, p, sizeof d);
-                out = d;
+                sink.real(i, d);
                 break;
             }
             case SQL_TYPE_DATE: {
                 ISC_DATE d;
                 std::memcpy(&d, p, sizeof d);
-                out = decodeDate(d);
+                sink.date(i, decodeDate(d));
                 break;
             }
             case SQL_TYPE_TIME: {
                 ISC_TIME t;
                 std::memcpy(&t, p, sizeof t);
-                out = decodeTime(t);
+                sink.time(i, decodeTime(t));
                 break;
             }
             case SQL_TIMESTAMP: {
                 ISC_TIMESTAMP ts;
                 std::memcpy(&ts, p, sizeof ts);
-                out = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+                sink.timestamp(i, decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
                 break;
             }
             case SQL_BOOLEAN:
-                out = *p != 0;
+                sink.boolean(i, *p != 0);
                 break;
             case SQL_BLOB: {
                 ISC_QUAD id;
                 std::memcpy(&id, p, sizeof id);
                 const QByteArray data = readBlob(attachment(), transaction->handle(), id);
                 if (c.subType == 1)
-                    out = textFrom(data.constData(), unsigned(data.size()), c.charSet);
-                else
-                    out = data;
+                    sink.text(i, data.constData(), unsigned(data.size()), c.charSet);
+                else // an empty blob reads as a null QByteArray
+                    sink.bytes(i, data.isNull() ? nullptr : data.constData(), unsigned(data.size()));
                 break;
             }
             default:
                 throw DbError(QStringLiteral("Desteklenmeyen sütun türü: %1 (%2)").arg(c.name).arg(c.type));
             }
         }
+    }
+
+    Row decodeRow(const unsigned char *buffer)
+    {
+        Row row(columns.size());
+        VariantSink sink{row};
+        decodeRow(buffer, sink);
         return row;
     }
 };
@@ -520,6 +567,23 @@ bool Statement::fetch(Row &row)
             return false;
         }
         row = d->decodeRow(d->outBuffer.data());
+        return true;
+    });
+}
+
+bool Statement::fetch(PackedRow &row)
+{
+    if (!d->cursor)
+        return false;
+    return fb::guarded([&] {
+        fb::Status st;
+        if (d->cursor->fetchNext(&st, d->outBuffer.data()) != IStatus::RESULT_OK) {
+            closeCursor();
+            return false;
+        }
+        row.clear();
+        PackedSink sink{row};
+        d->decodeRow(d->outBuffer.data(), sink);
         return true;
     });
 }

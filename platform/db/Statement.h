@@ -10,6 +10,7 @@
 namespace db {
 
 class Database;
+class PackedRow;
 class Transaction;
 
 struct ColumnInfo
@@ -59,6 +60,8 @@ public:
     void openCursor();
     // Reads the next row of the open cursor; false at the end.
     bool fetch(Row &row);
+    // The same, packed for a RowStore.
+    bool fetch(PackedRow &row);
     bool isCursorOpen() const;
     void closeCursor();
     // Forgets a cursor whose transaction has ended (no call to the server).

@@ -117,6 +117,132 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from KISI")).toInt(), 3);
     }
 
+    // The buffer keeps fetched values packed; what it gives back must be what the
+    // statement reads for every column type: same type, same value, NULL and
+    // empty text kept apart.
+    void bufferedValuesMatchStatementValues_data()
+    {
+        QTest::addColumn<QString>("expression");
+        const char *expressions[][2] = {
+            {"varchar", "cast('Çağlar Işık' as varchar(20))"},
+            {"empty varchar", "cast('' as varchar(5))"},
+            {"null varchar", "cast(null as varchar(5))"},
+            {"padded char", "cast('ab' as char(5))"},
+            {"blank char", "cast('' as char(3))"},
+            {"ascii", "cast('abc' as varchar(10) character set ascii)"},
+            {"no character set", "cast('abc' as char(5) character set none)"},
+            {"octets", "cast(x'00FF20' as varchar(4) character set octets)"},
+            {"octets char", "cast(x'41' as char(3) character set octets)"},
+            {"smallint", "cast(-32768 as smallint)"},
+            {"integer", "cast(2147483647 as integer)"},
+            {"bigint", "cast(-9223372036854775808 as bigint)"},
+            {"null integer", "cast(null as integer)"},
+            {"numeric on smallint", "cast(-12.34 as numeric(4,2))"},
+            {"numeric on integer", "cast(123456.789 as numeric(9,3))"},
+            {"numeric largest", "cast(92233720368547758.07 as numeric(18,2))"},
+            {"numeric zero", "cast(0 as numeric(18,2))"},
+            {"double", "cast(1.25 as double precision)"},
+            {"float", "cast(-1.5 as float)"},
+            {"date", "date '2024-02-29'"},
+            {"time", "time '23:59:59.999'"},
+            {"time stamp", "timestamp '2026-12-13 09:05:07.123'"},
+            {"null time stamp", "cast(null as timestamp)"},
+            {"boolean", "(1 = 1)"},
+            {"text blob", "cast('Uzun not: ğüşıöç' as blob sub_type text)"},
+            {"binary blob", "cast(x'0001FF' as blob sub_type binary)"},
+            {"empty text blob", "cast('' as blob sub_type text)"},
+            {"empty binary blob", "cast(x'' as blob sub_type binary)"},
+        };
+        for (const auto &e : expressions)
+            QTest::newRow(e[0]) << QString::fromUtf8(e[1]);
+    }
+    void bufferedValuesMatchStatementValues()
+    {
+        QFETCH(QString, expression);
+        const QString sql = QStringLiteral("select %1 from rdb$database").arg(expression);
+        const QVariant read = scalar(sql);
+        Dataset ds(m_tr);
+        ds.setSelectSql(sql);
+        ds.open();
+        const QVariant buffered = ds.rowValue(0, 0);
+        QCOMPARE(buffered.metaType(), read.metaType());
+        QCOMPARE(buffered, read);
+        QCOMPARE(buffered.toString().isNull(), read.toString().isNull());
+        QCOMPARE(buffered.toByteArray().isNull(), read.toByteArray().isNull());
+        QCOMPARE(ds.field(0).value(), read);
+        if (read.typeId() == QMetaType::QDateTime)
+            QCOMPARE(buffered.toDateTime().time().msec(), 123);
+    }
+
+    // While a row is edited or inserted, views read it with its changes; the other
+    // rows are as they were, and cancel brings the edited row back.
+    void viewsSeeTheRowBeingEdited()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        ds->setRecNo(2);
+        ds->edit();
+        const QString longer = QStringLiteral("İpek Şahin Öztürk ") + QString(80, u'ğ'); // AD holds 100
+        ds->setValue(QStringLiteral("AD"), longer);
+        QCOMPARE(ds->rowValue(1, QStringLiteral("AD")).toString(), longer);
+        QCOMPARE(ds->rowValue(0, QStringLiteral("AD")).toString(), QStringLiteral("Çağlar Işık"));
+        QCOMPARE(ds->rowValue(2, QStringLiteral("AD")).toString(), QStringLiteral("Irmak Öztürk"));
+        ds->cancel();
+        QCOMPARE(ds->rowValue(1, QStringLiteral("AD")).toString(), QStringLiteral("İpek Şahin"));
+
+        ds->insert();
+        QCOMPARE(ds->rowValue(1, QStringLiteral("ID")).toInt(), 101);
+        QVERIFY(values::isNull(ds->rowValue(1, QStringLiteral("AD"))));
+        QCOMPARE(ds->rowValue(2, QStringLiteral("ID")).toInt(), 2);
+        const QDateTime stamp(QDate(2026, 1, 2), QTime(3, 4, 5, 678));
+        ds->setValue(QStringLiteral("AD"), QString(QLatin1String(""))); // empty, not NULL
+        ds->setValue(QStringLiteral("ZAMAN"), stamp);
+        ds->post();
+        QCOMPARE(ds->recNo(), 2);
+        const QVariant name = ds->rowValue(1, QStringLiteral("AD"));
+        QVERIFY(!values::isNull(name));
+        QVERIFY(name.toString().isEmpty());
+        QCOMPARE(ds->rowValue(1, QStringLiteral("ZAMAN")).toDateTime(), stamp);
+        QCOMPARE(ds->rowValue(2, QStringLiteral("AD")).toString(), QStringLiteral("İpek Şahin"));
+        QCOMPARE(ds->recordCount(), 4);
+
+        // Longer and shorter again on an already stored row, then deleted.
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), longer);
+        ds->post();
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("Ek"));
+        ds->post();
+        QCOMPARE(ds->rowValue(1, QStringLiteral("AD")).toString(), QStringLiteral("Ek"));
+        ds->deleteRecord();
+        QCOMPARE(ds->rowValue(1, QStringLiteral("AD")).toString(), QStringLiteral("İpek Şahin"));
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
+    // Without a refresh statement the buffer keeps what was posted exactly as it was set.
+    void postedValuesStayAsSetWithoutRefresh()
+    {
+        Dataset ds(m_tr);
+        ds.setSelectSql(kKisiSelect);
+        ds.setUpdateSql(QStringLiteral("update KISI set AD = :AD, BAKIYE = :BAKIYE, TARIH = :TARIH where ID = :OLD_ID"));
+        ds.open();
+        ds.edit();
+        const QString name = QString::fromUtf8("Şule 😀");
+        ds.setValue(QStringLiteral("AD"), name);
+        ds.setValue(QStringLiteral("BAKIYE"), QVariant::fromValue(Decimal(12345, 3)));
+        ds.setValue(QStringLiteral("TARIH"), QStringLiteral("2025-03-01"));
+        ds.post();
+        ds.next();
+        ds.prior();
+        QCOMPARE(ds.field(QStringLiteral("AD")).asString(), name);
+        const QVariant amount = ds.value(QStringLiteral("BAKIYE"));
+        QCOMPARE(amount.value<Decimal>().scale(), 3);
+        QCOMPARE(amount.value<Decimal>().units(), 12345);
+        QCOMPARE(ds.value(QStringLiteral("TARIH")).typeId(), QMetaType::QString);
+        QCOMPARE(scalar(QStringLiteral("select BAKIYE from KISI where ID = 1")).value<Decimal>(), Decimal(1235, 2));
+        QCOMPARE(scalar(QStringLiteral("select TARIH from KISI where ID = 1")).toDate(), QDate(2025, 3, 1));
+    }
+
     void insertDrawsKeyBeforePost()
     {
         auto ds = kisiDataset();
