@@ -2,11 +2,19 @@
 
 #include "MessageBox.h"
 
+#include <QFile>
+
 #include <exception>
 
 namespace ui {
 
-SafeApplication::SafeApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+SafeApplication::SafeApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Without TZ the C library looks at /etc/localtime again for every local time it
+    // converts, which makes long lists of time stamps slow to show, sort and export.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+}
 
 bool SafeApplication::notify(QObject *receiver, QEvent *event)
 {
