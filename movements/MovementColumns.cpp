@@ -3,12 +3,55 @@
 #include "DataGrid.h"
 #include "Db.h"
 #include "MovementIcons.h"
+#include "RecentLists.h"
+#include "RecentValueEdit.h"
 #include "TFrm_Cari_Islem.h"
 #include "TFrm_DataModule.h"
 
 namespace movements {
 
-QVector<grid::Column> movementColumns(bool withAccountTitle)
+namespace {
+
+// A recent-value editor that offers list `number` (10 rows at a time) without changing it.
+std::function<QWidget *(QWidget *)> recentEditor(int number)
+{
+    return [number](QWidget *parent) -> QWidget * {
+        auto *edit = new ui::RecentValueEdit(parent);
+        edit->setListReadOnly(true);
+        edit->loadFromFile(recentListFile(number));
+        edit->comboBox()->setMaxVisibleItems(10);
+        return edit;
+    };
+}
+
+// The editors of the cells the movements page lets the user change in place.
+void addEditors(QVector<grid::Column> &columns)
+{
+    const std::pair<const char *, int> recent[] = {{"ACIKLAMA", MruAciklama},
+                                                   {"BANKA", MruBanka},
+                                                   {"HESAP_SAHIBI", MruHesapSahibi},
+                                                   {"BIRIM", MruBirim}};
+    for (grid::Column &c : columns) {
+        for (const auto &[field, number] : recent) {
+            if (c.field == QLatin1String(field))
+                c.editorFactory = recentEditor(number);
+        }
+        if (c.field == QLatin1String("EVRAK_TIPI"))
+            c.pickList = TFrm_Cari_Islem::documentKinds();
+        else if (c.field == QLatin1String("KENDI_CIRO"))
+            c.pickList = {QStringLiteral("KENDİ"), QStringLiteral("CİRO")};
+        else if (c.field == QLatin1String("BORC_ALACAK"))
+            c.pickList = {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("-")};
+        // The account's title comes from the join, and the side amounts follow the amount and side.
+        else if (c.field == QLatin1String("UNVANI") || c.field == QLatin1String("BORC_TUTAR") ||
+                 c.field == QLatin1String("ALACAK_TUTAR"))
+            c.readOnly = true;
+    }
+}
+
+} // namespace
+
+QVector<grid::Column> movementColumns(bool withAccountTitle, bool withEditors)
 {
     using grid::Band;
     auto col = [](const char *field, const QString &caption, int width, Band band = Band::Middle) {
@@ -79,6 +122,8 @@ QVector<grid::Column> movementColumns(bool withAccountTitle)
     side.iconProvider = [](const QVariant &v) { return sideIcon(v.toString()); };
     side.textProvider = [](const QVariant &) { return QString(); };
     columns << side;
+    if (withEditors)
+        addEditors(columns);
     return columns;
 }
 

@@ -222,6 +222,7 @@ void TFrm_Cari_Hareket::setUpGrid()
     balance.computedValue = [rb = runningBalance](int row) { return rb->valueAt(row); };
     columns << balance;
     g->setColumns(columns);
+    g->setRowIndicatorVisible(true);
     g->setDataset(movement());
     // The built-in order is the order of entry.
     g->sortBy(QStringLiteral("ID"));

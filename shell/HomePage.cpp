@@ -46,6 +46,9 @@ QVector<grid::Column> dueColumns()
                                   grid::Column(QStringLiteral("TEL_NO_1"), QStringLiteral("Telefon No"), 80),
                                   grid::Column(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), 182),
                                   grid::Column(QStringLiteral("EVRAK_TIPI"), QStringLiteral("İşlem Şekli"), 80)};
+    // The account's columns come from the join and are not stored with the movement.
+    for (int i = 2; i <= 4; ++i)
+        columns[i].readOnly = true;
     for (int n = 1; n <= 3; ++n)
         columns << grid::Column(QStringLiteral("OZEL_KOD_%1").arg(n), QStringLiteral("Özel Alan %1").arg(n), 85);
     columns << grid::Column(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), 100);
@@ -58,6 +61,7 @@ QVector<grid::Column> dueColumns()
         c.textColor = colour;
         c.summary = grid::Summary::Sum;
         c.summaryFormat = QStringLiteral(",0.00");
+        c.readOnly = true; // derived from the amount and side
         columns << c;
     }
     return columns;
@@ -130,6 +134,7 @@ QWidget *HomePage::buildDuePanel()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setColumns(dueColumns());
     cxGrid1->setDataset(dueList());
+    cxGrid1->setEditable(true);
     gridMenu = new QMenu(this);
     gridMenu->addAction(QStringLiteral("Cari İşleme Git"), this, &HomePage::CariIslemeGitClick);
     gridMenu->addSeparator();
@@ -156,6 +161,7 @@ void HomePage::pageShow(bool)
 
 void HomePage::pageLeave(bool)
 {
+    keepInPlaceEdits(cxGrid1);
     dueList()->close();
 }
 
@@ -166,24 +172,32 @@ bool HomePage::listIsEmpty() const
 
 void HomePage::VadesiBuGunClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     cxGrid1->clearFilter();
     data::DueList::showDueOn(QDate::currentDate());
 }
 
 void HomePage::TumunuGosterClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     cxGrid1->clearFilter();
     data::DueList::showAll();
 }
 
 void HomePage::VadeSorgulaClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     reporting::reportNumber = reporting::kDueListFilter;
     reporting::openReportFilter(this);
 }
 
 void HomePage::CariIslemeGitClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (listIsEmpty()) {
         ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
                         ui::MsgButtons::Ok, this);
@@ -206,6 +220,8 @@ void HomePage::KayitAraClick()
 
 void HomePage::YazdirClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (listIsEmpty()) {
         ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
                         ui::MsgButtons::Ok, this);
@@ -216,5 +232,7 @@ void HomePage::YazdirClick()
 
 void HomePage::ExceleAktarClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     cxGrid1->exportWithDialog(this);
 }

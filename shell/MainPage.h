@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+namespace grid {
+class DataGrid;
+}
+
 class MainPage : public QWidget
 {
     Q_OBJECT
@@ -14,4 +18,10 @@ public:
 
     virtual void pageShow(bool shiftHeld) {}
     virtual void pageLeave(bool shiftHeld) {}
+
+protected:
+    // On leaving a page whose cells are edited in place: the row still being edited is
+    // posted and the movement transaction committed, so the changes outlast the page
+    // (and the program). A row the database refuses is dropped after its message.
+    static void keepInPlaceEdits(grid::DataGrid *grid);
 };

@@ -166,8 +166,11 @@ QWidget *MovementsPage::buildCommandRow()
 
 void MovementsPage::setUpGrid()
 {
-    cxGrid1->setColumns(movements::movementColumns(true));
+    cxGrid1->setColumns(movements::movementColumns(true, true));
     cxGrid1->setDataset(movement());
+    // Cells are changed in place; a changed row is posted when it is left and stays in
+    // the movement transaction until its next commit.
+    cxGrid1->setEditable(true);
     // The built-in order is the order of entry, whatever the statement's order.
     cxGrid1->sortBy(QStringLiteral("ID"));
     gridMenu = new QMenu(this);
@@ -182,6 +185,11 @@ void MovementsPage::setUpGrid()
     cxGrid1->setContextMenu(gridMenu);
     connect(cxGrid1, &grid::DataGrid::rowActivated, this, &MovementsPage::IslemGuncelleClick);
     // The account follows the focused movement; the note buttons follow both.
+    // A posted change of amount or side moves the account's totals at once.
+    connect(movement(), &db::Dataset::afterPost, this, [] {
+        if (account()->isActive() && !account()->isEmpty())
+            account()->refresh();
+    });
     for (db::Dataset *dataset : {movement(), account()}) {
         for (auto signal : {&db::Dataset::afterOpen, &db::Dataset::afterScroll, &db::Dataset::afterRefresh})
             connect(dataset, signal, this, &MovementsPage::updateNoteButtons);
@@ -210,6 +218,7 @@ void MovementsPage::pageShow(bool shiftHeld)
 
 void MovementsPage::pageLeave(bool shiftHeld)
 {
+    keepInPlaceEdits(cxGrid1);
     m_layout.store(shiftHeld);
     movement()->close();
     account()->close();
@@ -217,6 +226,8 @@ void MovementsPage::pageLeave(bool shiftHeld)
 
 void MovementsPage::SonKayitlarClick(int number)
 {
+    if (!cxGrid1->postEdits())
+        return;
     Label4->setText(statusText(number));
     Frm_DataModule->pointMovementsToLatest(latestMovementsSql(number));
     updateNoteButtons();
@@ -243,11 +254,15 @@ void MovementsPage::rereadAccount()
 
 void MovementsPage::ExceleAktarClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     cxGrid1->exportWithDialog(this);
 }
 
 void MovementsPage::IslemEkleClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (accounts::searchAccount(accounts::SearchMode::NewMovement, this))
         movements::openMovementEntry(movements::EntryContext::MovementsPage, movements::EntryMode::Add, this);
     rereadAccount();
@@ -255,6 +270,8 @@ void MovementsPage::IslemEkleClick()
 
 void MovementsPage::FaturaEkleClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     // Without an invoice window nothing would fill the new row in: insert nothing.
     if (!movements::MovementWindows::invoice)
         return;
@@ -265,6 +282,8 @@ void MovementsPage::FaturaEkleClick()
 
 void MovementsPage::IslemGuncelleClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (listIsEmpty()) {
         informNothingFound(QStringLiteral("Kayıt bulunamadı."), this);
         return;
@@ -278,6 +297,8 @@ void MovementsPage::IslemGuncelleClick()
 
 void MovementsPage::IslemSilClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (listIsEmpty()) {
         informNothingFound(QStringLiteral("Silinecek kayıt bulunamadı."), this);
         return;
@@ -290,6 +311,8 @@ void MovementsPage::IslemSilClick()
 
 void MovementsPage::SatirKopyalaClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (listIsEmpty()) {
         informNothingFound(QStringLiteral("Kayıt bulunamadı."), this);
         return;
@@ -310,6 +333,8 @@ void MovementsPage::FiltrelemeIptalClick()
 
 void MovementsPage::HareketNotuClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     if (listIsEmpty()) {
         ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Uyarı"), ui::MsgIcon::Warning,
                         ui::MsgButtons::Ok, this);
@@ -321,6 +346,8 @@ void MovementsPage::HareketNotuClick()
 
 void MovementsPage::NotuVarClick()
 {
+    if (!cxGrid1->postEdits())
+        return;
     movements::openNotes(movements::NotesSource::MovementAccount, this);
     updateNoteButtons();
 }

@@ -228,6 +228,8 @@ void TFRMANAFORM::closeEvent(QCloseEvent *event)
 void TFRMANAFORM::FormClose()
 {
     activatePage(PageHome, shiftHeld());
+    // Leaving the home page too keeps its in-place edits before the connection goes.
+    page(PageHome)->pageLeave(shiftHeld());
     Frm_DataModule->IBDatabase->close();
 }
 

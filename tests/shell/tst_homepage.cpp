@@ -6,6 +6,7 @@
 #include "ModalWindows.h"
 #include "ShellWindows.h"
 
+#include "BandView.h"
 #include "DataGrid.h"
 #include "Db.h"
 #include "MessageRecorder.h"
@@ -170,6 +171,36 @@ private Q_SLOTS:
         // Re-read, on the same record number.
         QCOMPARE(listedIds(), (QStringList{"4", "5", "1", "2"}));
         QCOMPARE(dueList()->recNo(), 2);
+    }
+
+    // A due date changed in place is posted when the row is left and kept when the page is left.
+    void dueDateChangedInPlace()
+    {
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        grid::DataGrid *g = m_page->cxGrid1;
+        grid::BandView *left = g->bandView(grid::Band::Left);
+        left->setFocus();
+        left->setCurrentIndex(g->model()->index(0, g->columnIndex(QStringLiteral("VADE_TARIHI"))));
+        const int id = dueList()->value(QStringLiteral("ID")).toInt();
+        QTest::keyClick(left, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(g->cellEditor());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("01022027"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!g->cellEditor());
+        QCOMPARE(dueList()->state(), DatasetState::Edit);
+        g->setCurrentRow(1);
+        QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select VADE_TARIHI from CARI_HAREKET where ID = %1").arg(id))
+                     .toDate(), QDate(2027, 2, 1));
+        m_page->pageLeave(false);
+        Database reader;
+        reader.setFileName(dm()->IBDatabase->fileName());
+        reader.open();
+        Transaction tr(&reader);
+        QCOMPARE(Query::scalar(&tr, QStringLiteral("select VADE_TARIHI from CARI_HAREKET where ID = %1").arg(id)).toDate(),
+                 QDate(2027, 2, 1));
     }
 
     void emptyListMessagesAndSearch()

@@ -15,6 +15,7 @@
 #include "TFrm_DataModule.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -231,9 +232,41 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 12);
     }
 
-    void leavingClosesBothDatasets()
+    // A cell changed in place is posted when its row is left (the account's totals follow),
+    // stays in the movement transaction, and is committed when the page is left.
+    void inPlaceEditsArePostedOnRowChangeAndKeptOnLeave()
     {
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        grid::DataGrid *g = m_page->cxGrid1;
+        g->setCurrentRow(0); // movement 1, 10,00 for account 1
+        grid::BandView *right = g->bandView(grid::Band::Right);
+        right->setFocus();
+        right->setCurrentIndex(g->model()->index(0, g->columnIndex(QStringLiteral("TUTAR"))));
+        QTest::keyClick(right, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(g->cellEditor());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1.010,00"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!g->cellEditor()); // the editor commits once the key has been handled
+        QCOMPARE(movement()->state(), DatasetState::Edit);
+        QCOMPARE(m_page->accountPanel->lblBorc->text(), QStringLiteral("210,00 "));
+        g->setCurrentRow(1);
+        QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select TUTAR from CARI_HAREKET where ID = 1"))
+                     .value<Decimal>(), Decimal::fromInt(1010));
+        QCOMPARE(m_page->accountPanel->lblBorc->text(), QStringLiteral("1.210,00 "));
+        QCOMPARE(committedCount(QStringLiteral("ID = 1 and TUTAR = 1010")), 0);
+
+        // The place icon, the due texts and the account's title take no editor.
+        for (const char *field : {"ISLEM_YERI", "VADE", "VADE_GECEN", "UNVANI", "BORC_TUTAR"}) {
+            const QModelIndex cell = g->model()->index(1, g->columnIndex(QString::fromLatin1(field)));
+            QVERIFY2(!(g->model()->flags(cell) & Qt::ItemIsEditable), field);
+        }
+        QVERIFY(g->model()->flags(g->model()->index(1, g->columnIndex(QStringLiteral("EVRAK_TIPI")))) & Qt::ItemIsEditable);
+
         m_page->pageLeave(false);
+        QCOMPARE(committedCount(QStringLiteral("ID = 1 and TUTAR = 1010")), 1);
         QVERIFY(!movement()->isActive());
         QVERIFY(!dm()->Tbl_Cari_Hareket_Cari->isActive());
     }
