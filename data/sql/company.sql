@@ -196,6 +196,9 @@ CREATE TABLE CARI_HAREKET (
 );
 
 CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
+-- One account's movements by date and entry (statements, the account movement
+-- window) come straight off this index instead of a sort of every movement.
+CREATE INDEX IX_CARI_HAREKET_CARI_TARIH ON CARI_HAREKET (CARI_KART_ID, TARIH, ID);
 CREATE INDEX IX_CARI_HAREKET_VADE_TARIHI ON CARI_HAREKET (VADE_TARIHI);
 CREATE INDEX IX_CARI_HAREKET_TARIH ON CARI_HAREKET (TARIH);
 -- The movement lists show the newest first ("order by ... id desc", "order by

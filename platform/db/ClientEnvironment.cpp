@@ -42,8 +42,11 @@ void ClientEnvironment::prepare()
     QDir().mkpath(root);
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // SuperClassic gives every connection its own page cache, 256 pages unless told
+    // otherwise: far too few for lists of hundreds of thousands of movements.
     const QByteArray conf = "# Written by the program: lets several processes share embedded databases.\n"
-                            "ServerMode = SuperClassic\n";
+                            "ServerMode = SuperClassic\n"
+                            "DefaultDbCachePages = 4096\n";
     QFile confFile(root + QStringLiteral("/firebird.conf"));
     if (!confFile.exists() || (confFile.open(QIODevice::ReadOnly) && confFile.readAll() != conf)) {
         confFile.close();
