@@ -342,10 +342,11 @@ private:
     void placeBand(const Band &band)
     {
         const Evaluated e = evaluate(band, width());
-        if (m_y + e.height > m_limit + 1e-6 && m_y > m_bodyTop + 1e-6)
+        if (m_y + e.height > m_limit + 1e-6 && m_pageHasBody)
             newPage();
         put(e, left(), m_y);
         m_y += e.height;
+        m_pageHasBody = true;
     }
 
     void startPage(bool first)
@@ -358,7 +359,7 @@ private:
         m_y = m_pageTemplate->marginTop;
         m_limit = page.size.height() - m_pageTemplate->marginBottom
                   - (m_pageTemplate->pageFooter ? m_pageTemplate->pageFooter->height : 0);
-        m_bodyTop = m_y;
+        m_pageHasBody = false;
         auto fixed = [&](const std::optional<Band> &b) {
             if (!b)
                 return;
@@ -366,11 +367,13 @@ private:
             put(e, left(), m_y);
             m_y += e.height;
         };
-        if (first)
+        // The title is the report's first body band, though it comes before the page header.
+        if (first && m_pageTemplate->reportTitle) {
             fixed(m_pageTemplate->reportTitle);
+            m_pageHasBody = true;
+        }
         fixed(m_pageTemplate->pageHeader);
         fixed(m_pageTemplate->columnHeader);
-        m_bodyTop = m_y;
     }
 
     void finishPage()
@@ -430,8 +433,9 @@ private:
             if (columns) {
                 const Evaluated e = evaluate(d.band, columnWidth);
                 if (column == 0) {
-                    if (m_y + e.height > m_limit + 1e-6 && m_y > m_bodyTop + 1e-6)
+                    if (m_y + e.height > m_limit + 1e-6 && m_pageHasBody)
                         newPage();
+                    m_pageHasBody = true;
                     lineTop = m_y;
                     lineHeight = e.height;
                     m_y += e.height;
@@ -495,7 +499,9 @@ private:
     PreparedReport m_out;
     const PageTemplate *m_pageTemplate = nullptr;
     PreparedPage *m_page = nullptr;
-    double m_y = 0, m_limit = 0, m_bodyTop = 0;
+    double m_y = 0, m_limit = 0;
+    bool m_pageHasBody = false; // a band under the page's headers; a band that does not fit goes on
+                                // the next page only then, so that an oversized band cannot loop
     int m_pageNo = 0;
     int m_totalPages = 0;
     int m_rows = 0;
