@@ -88,6 +88,43 @@ private Q_SLOTS:
         QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
     }
 
+    // A picture names its file directly (relative to the template's folder)
+    // or through an expression; a missing file leaves the place empty.
+    void picturesFromFilesAndExpressions()
+    {
+        QTemporaryDir dir;
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir.filePath(QStringLiteral("logo.png"))));
+        QImage blue(10, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const QString bluePath = dir.filePath(QStringLiteral("mavi.png"));
+        QVERIFY(blue.save(bluePath));
+        const QString path = dir.filePath(QStringLiteral("Resimli.xml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"(<report><page paper="A4" marginLeft="0" marginTop="0"><reportTitle height="30">
+            <picture x="0" y="0" width="20" height="20" file="logo.png" keepAspect="false"/>
+            <picture x="30" y="0" width="20" height="20" expression="[Resim]"/>
+            <picture x="60" y="0" width="20" height="20" file="yok.png"/>
+            </reportTitle></page></report>)");
+        f.close();
+        Report r;
+        QVERIFY2(r.loadFromFile(path), qPrintable(r.errorText()));
+        r.setVariableHook([&](const QString &name) -> std::optional<QVariant> {
+            if (name == u"Resim")
+                return bluePath;
+            return std::nullopt;
+        });
+        const PreparedReport prepared = r.prepare();
+        const QImage image = renderImage(prepared.pages[0], 100);
+        const auto at = [&](double xMm, double yMm) { return QColor(image.pixel(qRound(xMm * 100 / 25.4), qRound(yMm * 100 / 25.4))); };
+        QCOMPARE(at(10, 10), QColor(Qt::red));
+        QCOMPARE(at(40, 10), QColor(Qt::blue));
+        QCOMPARE(at(70, 10), QColor(Qt::white));
+        QVERIFY(prepared.pages[0].items[2].image.isNull());
+    }
+
     void textDumpFile()
     {
         const PreparedReport prepared = twoPages();
