@@ -1,0 +1,215 @@
+#include "PreparedReport.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <map>
+
+namespace report {
+
+namespace {
+
+// Texts are measured on an image of this resolution, fine enough that the
+// printer and the PDF see about the same line breaks.
+constexpr double kMeasureDpi = 1200;
+
+const QImage &measureDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+        i.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+        return i;
+    }();
+    return image;
+}
+
+int textFlags(const PreparedItem &item)
+{
+    int flags = 0;
+    switch (item.align) {
+    case HAlign::Left: flags |= Qt::AlignLeft; break;
+    case HAlign::Center: flags |= Qt::AlignHCenter; break;
+    case HAlign::Right: flags |= Qt::AlignRight; break;
+    case HAlign::Justify: flags |= Qt::AlignJustify; break;
+    }
+    switch (item.valign) {
+    case VAlign::Top: flags |= Qt::AlignTop; break;
+    case VAlign::Center: flags |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (item.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QPen penOf(const Frame &frame, double dotsPerMm)
+{
+    QPen pen(frame.color);
+    pen.setWidthF(std::max(1.0, frame.width * dotsPerMm));
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+} // namespace
+
+double textHeight(const QString &text, const QFont &font, double width, bool wordWrap)
+{
+    const double dotsPerMm = kMeasureDpi / 25.4;
+    const QFontMetricsF metrics(font, &measureDevice());
+    const int flags = wordWrap ? Qt::TextWordWrap : 0;
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, std::max(0.0, width) * dotsPerMm, 1e7), flags,
+                                          text.isEmpty() ? QStringLiteral(" ") : text);
+    return r.height() / dotsPerMm;
+}
+
+void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
+{
+    auto px = [dotsPerMm](const QRectF &mm) {
+        return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const auto &item : page.items) {
+        const QRectF r = px(item.rect);
+        switch (item.kind) {
+        case ObjectKind::Line:
+            painter.setPen(penOf(item.frame, dotsPerMm));
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case ObjectKind::Text:
+        case ObjectKind::Rect:
+        case ObjectKind::Picture:
+            if (item.fill.isValid())
+                painter.fillRect(r, item.fill);
+            if (item.kind == ObjectKind::Picture && !item.image.isNull()) {
+                QRectF target = r;
+                if (item.keepAspect) {
+                    QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                    target = QRectF(r.topLeft(), s);
+                }
+                painter.drawImage(target, item.image);
+            }
+            if (item.kind == ObjectKind::Text && !item.text.isEmpty()) {
+                painter.setFont(item.font);
+                painter.setPen(item.textColor);
+                const double pad = kTextPadding * dotsPerMm;
+                painter.save();
+                painter.setClipRect(r);
+                painter.drawText(r.adjusted(pad, pad, -pad, -pad), textFlags(item), item.text);
+                painter.restore();
+            }
+            if (item.frame.any()) {
+                painter.setPen(penOf(item.frame, dotsPerMm));
+                if (item.frame.left)
+                    painter.drawLine(r.topLeft(), r.bottomLeft());
+                if (item.frame.top)
+                    painter.drawLine(r.topLeft(), r.topRight());
+                if (item.frame.right)
+                    painter.drawLine(r.topRight(), r.bottomRight());
+                if (item.frame.bottom)
+                    painter.drawLine(r.bottomLeft(), r.bottomRight());
+            }
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QImage renderImage(const PreparedPage &page, double dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage image(qRound(page.size.width() * dotsPerMm), qRound(page.size.height() * dotsPerMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderPage(painter, page, dotsPerMm);
+    return image;
+}
+
+bool exportPdf(const PreparedReport &report, const QString &path, QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("Mirdane"));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const QSizeF first = report.pages.isEmpty() ? QSizeF(210, 297) : report.pages.front().size;
+    writer.setPageSize(QPageSize(first, QPageSize::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
+        return false;
+    }
+    const double dotsPerMm = writer.resolution() / 25.4;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(QPageSize(report.pages[i].size, QPageSize::Millimeter));
+            writer.newPage();
+        }
+        renderPage(painter, report.pages[i], dotsPerMm);
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi, QString *error)
+{
+    QStringList files;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const QString file = QStringLiteral("%1_%2.png").arg(basePath).arg(i + 1);
+        if (!renderImage(report.pages[i], dpi).save(file, "PNG")) {
+            if (error)
+                *error = QStringLiteral("Resim dosyası yazılamadı: %1").arg(file);
+            return files;
+        }
+        files << file;
+    }
+    return files;
+}
+
+QString PreparedReport::toText() const
+{
+    QString out;
+    for (int p = 0; p < pages.size(); ++p) {
+        out += QStringLiteral("--- Sayfa %1 ---\n").arg(p + 1);
+        // Tops in tenths of a mm, then left edges.
+        std::map<qint64, std::vector<std::pair<double, QString>>> lines;
+        for (const auto &item : pages[p].items)
+            if (item.kind == ObjectKind::Text)
+                lines[qRound64(item.rect.top() * 10)].push_back(
+                    {item.rect.left(), QString(item.text).replace(u'\n', u' ')});
+        for (auto &[top, cells] : lines) {
+            std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            QStringList texts;
+            for (const auto &c : cells)
+                texts << c.second;
+            out += texts.join(u';') + u'\n';
+        }
+    }
+    return out;
+}
+
+bool exportText(const PreparedReport &report, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(report.toText().toUtf8()) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Metin dosyası yazılamadı: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

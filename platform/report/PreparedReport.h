@@ -1,0 +1,73 @@
+#pragma once
+// A report laid out onto pages: what the preview, the printer and the
+// exports draw. Every position is in millimetres from the sheet's top left.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "ReportTemplate.h"
+
+class QPainter;
+
+namespace report {
+
+struct PreparedItem
+{
+    ObjectKind kind = ObjectKind::Text;
+    QString name; // the template object's name
+    QRectF rect;
+    QString text;
+    QFont font;
+    HAlign align = HAlign::Left;
+    VAlign valign = VAlign::Top;
+    bool wordWrap = false;
+    QColor textColor = Qt::black;
+    Frame frame;
+    QColor fill;
+    QImage image;
+    bool keepAspect = true;
+};
+
+struct PreparedPage
+{
+    QSizeF size; // mm
+    QList<PreparedItem> items;
+};
+
+struct PreparedReport
+{
+    QList<PreparedPage> pages;
+    bool cancelled = false;
+
+    // The texts of each page as lines of ';'-separated cells: texts whose
+    // tops are level make one line, read left to right. Pages start with
+    // a line "--- Sayfa N ---".
+    QString toText() const;
+};
+
+// Inner gap between a text object's frame and its text.
+inline constexpr double kTextPadding = 0.5;
+
+// The height in mm that `text` needs in a box `width` mm wide.
+double textHeight(const QString &text, const QFont &font, double width, bool wordWrap);
+
+// Draws a page on a painter whose device has `dotsPerMm` dots per mm
+// (points of the fonts follow the device's own resolution).
+void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm);
+
+// A page as an image at `dpi`, white behind.
+QImage renderImage(const PreparedPage &page, double dpi);
+
+// Writes every page to a PDF with its fonts embedded. False with `error` set on failure.
+bool exportPdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
+// Writes one PNG per page: `basePath`_1.png, _2.png ...; returns the files written.
+QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi = 150, QString *error = nullptr);
+// The text dump (toText) as a file in UTF-8.
+bool exportText(const PreparedReport &report, const QString &path, QString *error = nullptr);
+
+} // namespace report

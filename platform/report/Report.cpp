@@ -1,0 +1,597 @@
+#include "Report.h"
+#include "Expression.h"
+#include "ReportError.h"
+
+#include "Dataset.h"
+#include "DbError.h"
+#include "Formats.h"
+#include "NumberFormat.h"
+#include "Values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unordered_map>
+
+namespace report {
+
+namespace {
+
+struct Cancelled
+{
+};
+
+QString display(const QVariant &v, const QString &format)
+{
+    if (db::values::isNull(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return ui::formatDate(v.toDate());
+    case QMetaType::QDateTime:
+        return ui::formatDateTime(v.toDateTime());
+    case QMetaType::QTime:
+        return ui::formatTime(v.toTime());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return ui::formatNumber(v.toLongLong(), format);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ui::formatNumber(v.toDouble(), format);
+    default:
+        if (v.typeId() == qMetaTypeId<db::Decimal>())
+            return ui::formatNumber(v.value<db::Decimal>(), format);
+        return v.toString();
+    }
+}
+
+// An expression written bare or in brackets.
+std::shared_ptr<Expression> parseBare(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'[') && t.endsWith(u']'))
+        t = t.mid(1, t.size() - 2);
+    return Expression::parse(t);
+}
+
+QFont fontOf(const ReportObject &o)
+{
+    QFont f(o.fontFamily);
+    f.setPointSizeF(o.fontSize);
+    f.setBold(o.bold);
+    f.setItalic(o.italic);
+    f.setUnderline(o.underline);
+    return f;
+}
+
+struct CompiledObject
+{
+    const ReportObject *source;
+    TextTemplate text;
+    std::shared_ptr<Expression> picture;
+    QFont font;
+};
+
+struct CompiledBand
+{
+    std::vector<CompiledObject> objects;
+};
+
+struct RowOverride
+{
+    const db::Dataset *dataset = nullptr;
+    int row = -1;
+};
+
+// Puts a dataset back on its row when a data band is done with it.
+struct RecordKeeper
+{
+    db::Dataset *dataset;
+    int recNo;
+    ~RecordKeeper()
+    {
+        try {
+            if (recNo > 0 && dataset->isActive())
+                dataset->setRecNo(recNo);
+        } catch (...) {
+        }
+    }
+};
+
+class Engine : public EvalContext
+{
+public:
+    Engine(const ReportTemplate &t, const QHash<QString, QPointer<db::Dataset>> &datasets,
+           const Report::VariableHook &hook, const QString &folder, const Report::Progress &progress, int totalPages)
+        : m_template(t), m_datasets(datasets), m_hook(hook), m_folder(folder), m_progress(progress),
+          m_totalPages(totalPages)
+    {
+        for (const auto &page : t.pages)
+            compilePage(page);
+    }
+
+    bool usesTotalPages() const { return m_usesTotalPages; }
+
+    PreparedReport run()
+    {
+        for (const auto &page : m_template.pages) {
+            m_pageTemplate = &page;
+            resetAll(&page);
+            startPage(true);
+            for (const auto &d : page.data)
+                runData(d);
+            if (page.reportSummary)
+                placeBand(*page.reportSummary);
+            finishPage();
+        }
+        return std::move(m_out);
+    }
+
+    // ---------------------------------------------------------- EvalContext
+
+    QVariant field(const QString &datasetName, const QString &fieldName) override
+    {
+        db::Dataset *d = dataset(datasetName);
+        if (!d->isActive())
+            return {};
+        const int column = d->fieldIndex(fieldName);
+        if (column < 0)
+            throw ReportError(QStringLiteral("Rapor veri kümesinde böyle bir alan yok: %1.\"%2\"").arg(datasetName, fieldName));
+        if (m_override.dataset == d)
+            return d->rowValue(m_override.row, column);
+        if (d->recNo() < 1)
+            return {};
+        return d->rowValue(d->recNo() - 1, column);
+    }
+
+    QVariant name(const QString &n) override
+    {
+        if (n.compare(u"Page#", Qt::CaseInsensitive) == 0)
+            return qint64(m_pageNo);
+        if (n.compare(u"TotalPages#", Qt::CaseInsensitive) == 0)
+            return qint64(m_totalPages);
+        if (n.compare(u"Line#", Qt::CaseInsensitive) == 0)
+            return qint64(m_line);
+        if (n.compare(u"Date", Qt::CaseInsensitive) == 0)
+            return QDate::currentDate();
+        if (n.compare(u"Time", Qt::CaseInsensitive) == 0)
+            return QTime::currentTime();
+        if (m_hook)
+            if (auto v = m_hook(n))
+                return *v;
+        throw ReportError(QStringLiteral("Rapor şablonunda bilinmeyen ad: [%1]").arg(n));
+    }
+
+private:
+    db::Dataset *dataset(const QString &name) const
+    {
+        const auto it = m_datasets.constFind(name.toUpper());
+        if (it == m_datasets.cend() || !it.value())
+            throw ReportError(QStringLiteral("Rapor veri kümesi bağlanmamış: %1").arg(name));
+        return it.value();
+    }
+
+    // ---------------------------------------------------------- compiling
+
+    // Data bands under `d`, `d` first, with their depth.
+    static void collect(const DataBand &d, int depth, std::vector<std::pair<const DataBand *, int>> &out)
+    {
+        out.push_back({&d, depth});
+        for (const auto &c : d.details)
+            collect(c, depth + 1, out);
+    }
+
+    void compileBand(const Band &band, const std::vector<std::pair<const DataBand *, int>> &scope, const void *resetKey)
+    {
+        CompiledBand cb;
+        for (const auto &o : band.objects) {
+            CompiledObject co{&o, {}, {}, fontOf(o)};
+            if (o.kind == ObjectKind::Text)
+                co.text = TextTemplate::parse(o.text);
+            if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
+                co.picture = parseBare(o.expression);
+            if (co.text.mentionsName(QStringLiteral("TotalPages#")))
+                m_usesTotalPages = true;
+            std::vector<Aggregate *> aggregates = co.text.aggregates();
+            if (co.picture)
+                aggregates.insert(aggregates.end(), co.picture->aggregates().begin(), co.picture->aggregates().end());
+            for (Aggregate *a : aggregates)
+                attach(a, scope, resetKey);
+            cb.objects.push_back(std::move(co));
+        }
+        m_bands.emplace(&band, std::move(cb));
+    }
+
+    // An aggregate counts the rows of the deepest band in its scope whose
+    // dataset it reads, or else of the scope's own band.
+    void attach(Aggregate *a, const std::vector<std::pair<const DataBand *, int>> &scope, const void *resetKey)
+    {
+        const DataBand *target = scope.empty() ? nullptr : scope.front().first;
+        int best = -1;
+        for (const auto &[band, depth] : scope)
+            if (depth > best && a->datasets.contains(band->dataset.toUpper())) {
+                target = band;
+                best = depth;
+            }
+        if (target)
+            m_accumulate[target].push_back(a);
+        m_resets[resetKey].push_back(a);
+    }
+
+    void compileData(const DataBand &d)
+    {
+        std::vector<std::pair<const DataBand *, int>> scope;
+        collect(d, 0, scope);
+        compileBand(d.band, scope, &d);
+        if (d.header)
+            compileBand(*d.header, scope, &d);
+        if (d.footer)
+            compileBand(*d.footer, scope, &d);
+        auto &groups = m_groups[&d];
+        for (const auto &g : d.groups) {
+            groups.push_back(parseBare(g.expression));
+            if (g.header)
+                compileBand(*g.header, scope, &g);
+            if (g.footer)
+                compileBand(*g.footer, scope, &g);
+        }
+        for (const auto &c : d.details)
+            compileData(c);
+    }
+
+    void compilePage(const PageTemplate &page)
+    {
+        std::vector<std::pair<const DataBand *, int>> scope;
+        for (const auto &d : page.data)
+            collect(d, 0, scope);
+        for (const auto *b : {&page.reportTitle, &page.pageHeader, &page.columnHeader, &page.reportSummary, &page.pageFooter})
+            if (*b)
+                compileBand(**b, scope, &page);
+        for (const auto &d : page.data)
+            compileData(d);
+    }
+
+    void resetAll(const void *key)
+    {
+        const auto it = m_resets.find(key);
+        if (it != m_resets.end())
+            for (Aggregate *a : it->second)
+                a->reset();
+    }
+
+    void accumulate(const DataBand &d)
+    {
+        const auto it = m_accumulate.find(&d);
+        if (it != m_accumulate.end())
+            for (Aggregate *a : it->second)
+                a->add(*this);
+    }
+
+    // ---------------------------------------------------------- layout
+
+    struct Evaluated
+    {
+        QList<PreparedItem> items; // tops relative to the band
+        double height = 0;
+    };
+
+    Evaluated evaluate(const Band &band, double width)
+    {
+        Evaluated e;
+        e.height = band.height;
+        const CompiledBand &cb = m_bands.at(&band);
+        for (const auto &co : cb.objects) {
+            const ReportObject &o = *co.source;
+            PreparedItem item;
+            item.kind = o.kind;
+            item.name = o.name;
+            item.rect = o.rect;
+            item.font = co.font;
+            item.align = o.align;
+            item.valign = o.valign;
+            item.wordWrap = o.wordWrap;
+            item.textColor = o.textColor;
+            item.frame = o.frame;
+            item.fill = o.fill;
+            item.keepAspect = o.keepAspect;
+            if (o.kind == ObjectKind::Text) {
+                item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, o.format); });
+                if (o.growToFit) {
+                    const double need = textHeight(item.text, item.font, o.rect.width() - 2 * kTextPadding, o.wordWrap)
+                                        + 2 * kTextPadding;
+                    if (need > o.rect.height()) {
+                        const double below = std::max(0.0, band.height - o.rect.bottom());
+                        item.rect.setHeight(need);
+                        e.height = std::max(e.height, item.rect.bottom() + below);
+                    }
+                }
+            } else if (o.kind == ObjectKind::Picture) {
+                QString path = co.picture ? db::values::toText(co.picture->evaluate(*this)) : o.file;
+                if (!path.isEmpty()) {
+                    if (QFileInfo(path).isRelative() && !m_folder.isEmpty())
+                        path = QDir(m_folder).filePath(path);
+                    item.image = QImage(path);
+                }
+            }
+            if (item.rect.right() > width + 0.01 && o.kind == ObjectKind::Text)
+                item.rect.setRight(std::max(item.rect.left(), width));
+            e.items.push_back(std::move(item));
+        }
+        return e;
+    }
+
+    void put(const Evaluated &e, double x, double y)
+    {
+        for (auto item : e.items) {
+            item.rect.translate(x, y);
+            m_page->items.push_back(std::move(item));
+        }
+    }
+
+    double left() const { return m_pageTemplate->marginLeft; }
+    double width() const { return m_pageTemplate->printableWidth(); }
+
+    // Places a band at the current position, on a new page when it does not fit.
+    void placeBand(const Band &band)
+    {
+        const Evaluated e = evaluate(band, width());
+        if (m_y + e.height > m_limit + 1e-6 && m_pageHasBody)
+            newPage();
+        put(e, left(), m_y);
+        m_y += e.height;
+        m_pageHasBody = true;
+    }
+
+    void startPage(bool first)
+    {
+        ++m_pageNo;
+        PreparedPage page;
+        page.size = m_pageTemplate->size();
+        m_out.pages.push_back(page);
+        m_page = &m_out.pages.back();
+        m_y = m_pageTemplate->marginTop;
+        m_limit = page.size.height() - m_pageTemplate->marginBottom
+                  - (m_pageTemplate->pageFooter ? m_pageTemplate->pageFooter->height : 0);
+        m_pageHasBody = false;
+        auto fixed = [&](const std::optional<Band> &b) {
+            if (!b)
+                return;
+            const Evaluated e = evaluate(*b, width());
+            put(e, left(), m_y);
+            m_y += e.height;
+        };
+        // The title is the report's first body band, though it comes before the page header.
+        if (first && m_pageTemplate->reportTitle) {
+            fixed(m_pageTemplate->reportTitle);
+            m_pageHasBody = true;
+        }
+        fixed(m_pageTemplate->pageHeader);
+        fixed(m_pageTemplate->columnHeader);
+    }
+
+    void finishPage()
+    {
+        if (const auto &footer = m_pageTemplate->pageFooter) {
+            const Evaluated e = evaluate(*footer, width());
+            put(e, left(), m_page->size.height() - m_pageTemplate->marginBottom - footer->height);
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage(false);
+    }
+
+    void tick()
+    {
+        ++m_rows;
+        if (m_progress && !m_progress(m_pageNo, m_rows))
+            throw Cancelled{};
+    }
+
+    void runData(const DataBand &d)
+    {
+        db::Dataset *ds = dataset(d.dataset);
+        resetAll(&d);
+        const int count = ds->isActive() ? ds->recordCount() : 0;
+        if (count == 0)
+            return;
+        RecordKeeper keeper{ds, ds->recNo()};
+        const auto &groupExprs = m_groups.at(&d);
+        const int groupCount = int(d.groups.size());
+        std::vector<QVariant> groupValues(groupCount);
+        int startLevel = 0; // groups from this level on start at the current row
+
+        const bool columns = d.columns > 1;
+        const double columnWidth = columns ? (width() - (d.columns - 1) * d.columnGap) / d.columns : width();
+        int column = 0;
+        double lineTop = 0, lineHeight = 0;
+
+        if (d.header)
+            placeBand(*d.header);
+        for (int row = 0; row < count; ++row) {
+            ds->setRecNo(row + 1);
+            for (int level = startLevel; level < groupCount; ++level) {
+                resetAll(&d.groups[level]);
+                groupValues[level] = groupExprs[level]->evaluate(*this);
+                if (d.groups[level].header) {
+                    placeBand(*d.groups[level].header);
+                    column = 0;
+                }
+            }
+            accumulate(d);
+            const int outerLine = m_line;
+            m_line = row + 1;
+            if (columns) {
+                const Evaluated e = evaluate(d.band, columnWidth);
+                if (column == 0) {
+                    if (m_y + e.height > m_limit + 1e-6 && m_pageHasBody)
+                        newPage();
+                    m_pageHasBody = true;
+                    lineTop = m_y;
+                    lineHeight = e.height;
+                    m_y += e.height;
+                } else if (e.height > lineHeight) {
+                    m_y += e.height - lineHeight;
+                    lineHeight = e.height;
+                }
+                put(e, left() + column * (columnWidth + d.columnGap), lineTop);
+                column = (column + 1) % d.columns;
+            } else {
+                placeBand(d.band);
+            }
+            for (const auto &detail : d.details)
+                runData(detail);
+            m_line = outerLine;
+            tick();
+
+            // Look at the next row to see which groups end here.
+            startLevel = groupCount;
+            if (row + 1 < count) {
+                m_override = {ds, row + 1};
+                for (int level = 0; level < groupCount; ++level) {
+                    QVariant next;
+                    try {
+                        next = groupExprs[level]->evaluate(*this);
+                    } catch (...) {
+                        m_override = {};
+                        throw;
+                    }
+                    if (!db::values::equal(next, groupValues[level])) {
+                        startLevel = level;
+                        break;
+                    }
+                }
+                m_override = {};
+            } else {
+                startLevel = 0;
+            }
+            for (int level = groupCount - 1; level >= startLevel; --level)
+                if (d.groups[level].footer) {
+                    placeBand(*d.groups[level].footer);
+                    column = 0;
+                }
+        }
+        if (d.footer)
+            placeBand(*d.footer);
+    }
+
+    const ReportTemplate &m_template;
+    const QHash<QString, QPointer<db::Dataset>> &m_datasets;
+    const Report::VariableHook &m_hook;
+    QString m_folder;
+    const Report::Progress &m_progress;
+
+    std::unordered_map<const Band *, CompiledBand> m_bands;
+    std::unordered_map<const DataBand *, std::vector<std::shared_ptr<Expression>>> m_groups;
+    std::unordered_map<const DataBand *, std::vector<Aggregate *>> m_accumulate;
+    std::unordered_map<const void *, std::vector<Aggregate *>> m_resets;
+    bool m_usesTotalPages = false;
+
+    PreparedReport m_out;
+    const PageTemplate *m_pageTemplate = nullptr;
+    PreparedPage *m_page = nullptr;
+    double m_y = 0, m_limit = 0;
+    bool m_pageHasBody = false; // a band under the page's headers; a band that does not fit goes on
+                                // the next page only then, so that an oversized band cannot loop
+    int m_pageNo = 0;
+    int m_totalPages = 0;
+    int m_rows = 0;
+    int m_line = 0;
+    RowOverride m_override;
+};
+
+} // namespace
+
+Report::Report() : m_template(ReportTemplate::emptyReport()) {}
+
+Report::~Report() = default;
+
+void Report::bindDataset(const QString &name, db::Dataset *dataset)
+{
+    if (dataset)
+        m_datasets.insert(name.toUpper(), dataset);
+    else
+        m_datasets.remove(name.toUpper());
+}
+
+db::Dataset *Report::dataset(const QString &name) const
+{
+    return m_datasets.value(name.toUpper());
+}
+
+bool Report::loadFromFile(const QString &path)
+{
+    m_fileName = path;
+    m_loaded = false;
+    m_template = ReportTemplate();
+    QFile file(path);
+    if (!file.exists()) {
+        m_error = QStringLiteral("Rapor şablonu bulunamadı: %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("Rapor şablonu açılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    try {
+        m_template = fromXml(file.readAll());
+    } catch (const ReportError &e) {
+        m_template = ReportTemplate();
+        m_error = QStringLiteral("Rapor şablonu okunamadı: %1, %2").arg(QDir::toNativeSeparators(path), e.message());
+        return false;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    m_loaded = true;
+    m_error.clear();
+    return true;
+}
+
+bool Report::saveToFile(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toXml(m_template)) < 0 || !file.commit()) {
+        m_error = QStringLiteral("Rapor şablonu kaydedilemedi: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    m_fileName = path;
+    return true;
+}
+
+void Report::setTemplate(const ReportTemplate &t, const QString &folder)
+{
+    m_template = t;
+    m_folder = folder;
+    m_loaded = true;
+    m_error.clear();
+}
+
+PreparedReport Report::prepare(const Progress &progress)
+{
+    if (!m_loaded)
+        throw ReportError(m_error.isEmpty() ? QStringLiteral("Yüklü rapor şablonu yok.") : m_error);
+    try {
+        Engine first(m_template, m_datasets, m_hook, m_folder, progress, 0);
+        PreparedReport result = first.run();
+        if (!first.usesTotalPages())
+            return result;
+        Engine second(m_template, m_datasets, m_hook, m_folder, progress, int(result.pages.size()));
+        return second.run();
+    } catch (const Cancelled &) {
+        PreparedReport cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    } catch (const db::DbError &e) {
+        throw ReportError(QStringLiteral("Rapor verisi okunamadı: %1").arg(e.text()));
+    }
+}
+
+} // namespace report

@@ -1,0 +1,217 @@
+#include "Report.h"
+#include "ReportError.h"
+#include "ReportFixture.h"
+
+#include <QtTest>
+
+using namespace report;
+using reporttest::band;
+using reporttest::text;
+
+namespace {
+
+// Every kind of band and object with values other than the defaults.
+ReportTemplate everything()
+{
+    PageTemplate page;
+    page.paper = QStringLiteral("Custom");
+    page.customSize = QSizeF(100, 150);
+    page.orientation = Orientation::Landscape;
+    page.marginLeft = 5;
+    page.marginTop = 6.5;
+    page.marginRight = 7;
+    page.marginBottom = 8;
+
+    ReportObject title = text(1.5, 80, QStringLiteral("Çağrı & \"Şükrü\" <İĞÜ> 'ı' [Fr_Firma.\"UNVANI\"]\nikinci satır"));
+    title.name = QStringLiteral("Baslik");
+    title.rect = QRectF(1.5, 2.25, 80, 12);
+    title.fontFamily = QStringLiteral("DejaVu Serif");
+    title.fontSize = 14.5;
+    title.bold = title.italic = title.underline = true;
+    title.align = HAlign::Center;
+    title.valign = VAlign::Bottom;
+    title.wordWrap = true;
+    title.growToFit = true;
+    title.format = QStringLiteral(",0.00 ;-,0.00 ");
+    title.textColor = QColor(200, 0, 0);
+    title.frame.left = title.frame.bottom = true;
+    title.frame.width = 0.5;
+    title.frame.color = QColor(0, 0, 255);
+    title.fill = QColor(240, 240, 240);
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.rect = QRectF(0, 14, 190, 0);
+    line.frame.width = 0.3;
+    ReportObject box;
+    box.kind = ObjectKind::Rect;
+    box.rect = QRectF(0, 0, 20, 10);
+    box.frame = Frame::all(0.1);
+    ReportObject logo;
+    logo.kind = ObjectKind::Picture;
+    logo.rect = QRectF(150, 0, 30, 15);
+    logo.file = QStringLiteral("logo.png");
+    logo.expression = QStringLiteral("Fr_Firma.\"LOGO\"");
+    logo.keepAspect = false;
+    page.reportTitle = band(BandKind::ReportTitle, 20, {title, line, box, logo});
+    page.pageHeader = band(BandKind::PageHeader, 5, {text(0, 20, QStringLiteral("Başlık"))});
+    page.columnHeader = band(BandKind::ColumnHeader, 5, {});
+
+    DataBand sub;
+    sub.dataset = QStringLiteral("Fr_Rapor_Detay");
+    sub.band = band(BandKind::SubDetailData, 4, {});
+    DataBand detail;
+    detail.dataset = QStringLiteral("Fr_Rapor_Alt");
+    detail.band = band(BandKind::DetailData, 5, {text(0, 30, QStringLiteral("[RUNSUM(Fr_Rapor_Alt.\"BORC\")]"))});
+    detail.details.push_back(sub);
+    detail.footer = band(BandKind::DataFooter, 5, {text(0, 30, QStringLiteral("[SUM(Fr_Rapor_Alt.\"BORC\")]"))});
+    DataBand master;
+    master.dataset = QStringLiteral("Fr_Rapor_Ust");
+    master.band = band(BandKind::MasterData, 6, {});
+    master.header = band(BandKind::DataHeader, 4, {});
+    Group g;
+    g.expression = QStringLiteral("Fr_Rapor_Ust.\"GRUP\"");
+    g.header = band(BandKind::GroupHeader, 5, {});
+    g.footer = band(BandKind::GroupFooter, 5, {text(0, 30, QStringLiteral("[COUNT()]"))});
+    master.groups.push_back(g);
+    master.details.push_back(detail);
+    page.data.push_back(master);
+    DataBand labels;
+    labels.dataset = QStringLiteral("Fr_Rapor");
+    labels.columns = 3;
+    labels.columnGap = 2.5;
+    labels.band = band(BandKind::MasterData, 37, {});
+    page.data.push_back(labels);
+    page.reportSummary = band(BandKind::ReportSummary, 8, {});
+    page.pageFooter = band(BandKind::PageFooter, 6, {text(0, 30, QStringLiteral("[Page#]"))});
+
+    PageTemplate envelope;
+    envelope.paper = QStringLiteral("DL");
+    envelope.orientation = Orientation::Landscape;
+    ReportTemplate t;
+    t.name = QStringLiteral("Deneme");
+    t.pages = {page, envelope};
+    return t;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+class TestReportTemplate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Deneme.xml"));
+        Report writer;
+        writer.setTemplate(everything());
+        QVERIFY2(writer.saveToFile(path), qPrintable(writer.errorText()));
+        Report reader;
+        QVERIFY2(reader.loadFromFile(path), qPrintable(reader.errorText()));
+        const ReportTemplate &t = reader.reportTemplate();
+        // Nothing is lost on the way back: the second save writes the same document.
+        QCOMPARE(toXml(t), toXml(everything()));
+
+        QCOMPARE(t.name, QStringLiteral("Deneme"));
+        QCOMPARE(t.pages.size(), size_t(2));
+        const PageTemplate &p = t.pages[0];
+        QCOMPARE(p.size(), QSizeF(150, 100));
+        QCOMPARE(t.pages[1].size(), QSizeF(220, 110));
+        QCOMPARE(p.marginTop, 6.5);
+        QCOMPARE(p.marginBottom, 8.0);
+        QVERIFY(p.pageHeader && p.columnHeader && p.reportSummary && p.pageFooter);
+        QCOMPARE(p.reportSummary->height, 8.0);
+
+        const auto &objects = p.reportTitle->objects;
+        QCOMPARE(objects.size(), size_t(4));
+        const ReportObject &title = objects[0];
+        QCOMPARE(title.text, everything().pages[0].reportTitle->objects[0].text);
+        QCOMPARE(title.name, QStringLiteral("Baslik"));
+        QCOMPARE(title.rect, QRectF(1.5, 2.25, 80, 12));
+        QCOMPARE(title.fontFamily, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(title.fontSize, 14.5);
+        QVERIFY(title.bold && title.italic && title.underline && title.wordWrap && title.growToFit);
+        QCOMPARE(title.align, HAlign::Center);
+        QCOMPARE(title.valign, VAlign::Bottom);
+        QCOMPARE(title.format, QStringLiteral(",0.00 ;-,0.00 "));
+        QCOMPARE(title.textColor, QColor(200, 0, 0));
+        QVERIFY(title.frame.left && title.frame.bottom && !title.frame.top && !title.frame.right);
+        QCOMPARE(title.frame.width, 0.5);
+        QCOMPARE(title.frame.color, QColor(0, 0, 255));
+        QCOMPARE(title.fill, QColor(240, 240, 240));
+        QCOMPARE(objects[1].kind, ObjectKind::Line);
+        QCOMPARE(objects[1].frame.width, 0.3);
+        QCOMPARE(objects[2].kind, ObjectKind::Rect);
+        QVERIFY(objects[2].frame.top && objects[2].frame.right);
+        QCOMPARE(objects[3].kind, ObjectKind::Picture);
+        QCOMPARE(objects[3].file, QStringLiteral("logo.png"));
+        QCOMPARE(objects[3].expression, QStringLiteral("Fr_Firma.\"LOGO\""));
+        QVERIFY(!objects[3].keepAspect);
+
+        QCOMPARE(p.data.size(), size_t(2));
+        const DataBand &master = p.data[0];
+        QCOMPARE(master.band.kind, BandKind::MasterData);
+        QVERIFY(master.header);
+        QCOMPARE(master.groups.size(), size_t(1));
+        QCOMPARE(master.groups[0].expression, QStringLiteral("Fr_Rapor_Ust.\"GRUP\""));
+        QVERIFY(master.groups[0].header && master.groups[0].footer);
+        QCOMPARE(master.details[0].dataset, QStringLiteral("Fr_Rapor_Alt"));
+        QCOMPARE(master.details[0].band.kind, BandKind::DetailData);
+        QVERIFY(master.details[0].footer);
+        QCOMPARE(master.details[0].details[0].band.kind, BandKind::SubDetailData);
+        QCOMPARE(master.details[0].details[0].dataset, QStringLiteral("Fr_Rapor_Detay"));
+        QCOMPARE(p.data[1].columns, 3);
+        QCOMPARE(p.data[1].columnGap, 2.5);
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("message");    // %1: the file
+        QTest::newRow("missing file") << QByteArray() << "Rapor şablonu bulunamadı: %1";
+        QTest::newRow("not XML") << QByteArray("<report><page>") << "Rapor şablonu okunamadı: %1, satır 1: Premature end of document.";
+        QTest::newRow("unknown paper") << QByteArray("<report>\n<page paper=\"B7\"/></report>")
+                                       << "Rapor şablonu okunamadı: %1, satır 2: bilinmeyen kâğıt \"B7\"";
+        QTest::newRow("data band without dataset") << QByteArray("<report><page>\n\n<data height=\"5\"/></page></report>")
+                                                   << "Rapor şablonu okunamadı: %1, satır 3: veri bandının veri kümesi adı yok";
+        QTest::newRow("no page") << QByteArray("<report/>") << "Rapor şablonu okunamadı: %1, satır 1: raporda sayfa yok";
+    }
+    void loadFailures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("Iyi.xml"));
+        ReportTemplate t;
+        t.pages.emplace_back();
+        t.pages[0].reportTitle = band(BandKind::ReportTitle, 5, {text(0, 50, QStringLiteral("önceki rapor"))});
+        writeFile(good, toXml(t));
+        const QString bad = dir.filePath(QStringLiteral("Cari_Ekstre.xml"));
+        if (!content.isEmpty())
+            writeFile(bad, content);
+
+        Report r;
+        QVERIFY(r.loadFromFile(good));
+        QCOMPARE(r.prepare().toText(), QStringLiteral("--- Sayfa 1 ---\nönceki rapor\n"));
+        QVERIFY(!r.loadFromFile(bad));
+        QCOMPARE(r.errorText(), message.arg(QDir::toNativeSeparators(bad)));
+        // The earlier template does not run in its place.
+        QVERIFY(!r.hasTemplate());
+        try {
+            r.prepare();
+            QFAIL("a report was prepared");
+        } catch (const ReportError &e) {
+            QCOMPARE(e.message(), r.errorText());
+        }
+    }
+};
+
+QTEST_MAIN(TestReportTemplate)
+#include "tst_reporttemplate.moc"
