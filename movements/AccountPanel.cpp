@@ -29,11 +29,9 @@ QWidget *captionGrid(const std::initializer_list<std::pair<const char16_t *, QLa
         layout->addWidget(value, r++, 1);
     }
     layout->setColumnStretch(1, 1);
-    // Shown disabled, as display only, but in full colour.
-    grid->setEnabled(false);
-    QPalette pal = grid->palette();
-    pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
-    grid->setPalette(pal);
+    // Display only: nothing in it takes the focus or a click.
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setAttribute(Qt::WA_TransparentForMouseEvents);
     return grid;
 }
 

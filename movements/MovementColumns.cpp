@@ -64,7 +64,7 @@ QVector<grid::Column> movementColumns(bool withAccountTitle, bool withEditors)
     };
 
     QVector<grid::Column> columns;
-    grid::Column date = col("TARIH", QStringLiteral("Tarih"), 75, Band::Left);
+    grid::Column date = col("TARIH", QStringLiteral("Tarih"), kDateWidth, Band::Left);
     date.summary = grid::Summary::Count;
     date.summaryFormat = QStringLiteral(",0");
     columns << date;
@@ -80,7 +80,7 @@ QVector<grid::Column> movementColumns(bool withAccountTitle, bool withEditors)
         columns << col("UNVANI", QStringLiteral("Cari Ünvanı"), 185, Band::Left);
 
     columns << col("ACIKLAMA", QStringLiteral("Açıklama"), 200);
-    grid::Column kind = col("EVRAK_TIPI", QStringLiteral("İşlem Şekli"), 100);
+    grid::Column kind = col("EVRAK_TIPI", QStringLiteral("İşlem Şekli"), 115);
     kind.iconProvider = [](const QVariant &v) { return kindIcon(v.toString()); };
     kind.textProvider = [](const QVariant &v) {
         const QString text = v.toString();
@@ -91,7 +91,7 @@ QVector<grid::Column> movementColumns(bool withAccountTitle, bool withEditors)
     grid::Column documentNo = col("EVRAK_NO", QStringLiteral("Evrak No"), 110);
     documentNo.filterable = false;
     columns << documentNo;
-    columns << col("VADE_TARIHI", QStringLiteral("Vade Tarihi"), 75);
+    columns << col("VADE_TARIHI", QStringLiteral("Vade Tarihi"), kDateWidth);
     for (const char *computed : {"VADE", "VADE_GECEN"}) {
         grid::Column c = col(computed, QString::fromUtf8(qstrcmp(computed, "VADE") == 0 ? "Vade" : "Geçen Vade"), 65);
         c.focusable = false;

@@ -14,6 +14,8 @@ namespace movements {
 
 inline const QString kMoneyFormat = QStringLiteral(",0.00;-,0.00");
 inline const QString kQuantityFormat = QStringLiteral(",0.0000 ;-,0.0000 ");
+// Wide enough for dd.MM.yyyy in the program's font.
+constexpr int kDateWidth = 84;
 
 // The grid columns in their design layout. `withAccountTitle` adds the account's
 // UNVANI after the place icon (a list of every account's movements); `withEditors`

@@ -271,6 +271,22 @@ void TFrm_Cari_Islem::buildLayout()
         totals->addWidget(label, r++, 1);
     }
     totals->setColumnStretch(1, 1);
+    // The header shares the window's fixed width with the entry group: a size smaller
+    // keeps the totals whole beside the telephones.
+    for (QWidget *grid : {cxGrid1, cxGrid2}) {
+        for (QLabel *label : grid->findChildren<QLabel *>()) {
+            QFont small = label->font();
+            small.setPointSizeF(small.pointSizeF() - 1);
+            label->setFont(small);
+        }
+    }
+    phones->setHorizontalSpacing(4);
+    totals->setHorizontalSpacing(4);
+    // The telephones give way first when the title or the totals need the room.
+    cxGrid1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblUnvani->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblAdres1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblAdres2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cxGrid1->setEnabled(false);
     cxGrid2->setEnabled(false);
     // Disabled grids keep their colours: the header is read, not greyed out.
@@ -279,8 +295,8 @@ void TFrm_Cari_Islem::buildLayout()
         pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
         grid->setPalette(pal);
     }
-    cxGrid2->setMinimumWidth(205);
-    grids->setSpacing(10);
+    cxGrid2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    grids->setSpacing(6);
     grids->addWidget(cxGrid1, 1);
     grids->addWidget(cxGrid2, 0);
     hv->addLayout(grids);

@@ -6,6 +6,7 @@
 #include "DueList.h"
 #include "LogoBanner.h"
 #include "MessageBox.h"
+#include "MovementColumns.h"
 #include "NavigationTree.h"
 #include "ReportFilter.h"
 #include "ShellIcons.h"
@@ -36,11 +37,11 @@ QVector<grid::Column> dueColumns()
 {
     using grid::Band;
     const QString money = QStringLiteral(",0.00 ;-,0.00 ");
-    grid::Column due(QStringLiteral("VADE_TARIHI"), QStringLiteral("Vade Tarihi"), 70, Band::Left);
+    grid::Column due(QStringLiteral("VADE_TARIHI"), QStringLiteral("Vade Tarihi"), movements::kDateWidth, Band::Left);
     due.textColor = QColor(0, 128, 0);
     due.summary = grid::Summary::Count;
     due.summaryFormat = QStringLiteral(",0");
-    QVector<grid::Column> columns{due, grid::Column(QStringLiteral("TARIH"), QStringLiteral("İşlem Tarihi"), 70, Band::Left),
+    QVector<grid::Column> columns{due, grid::Column(QStringLiteral("TARIH"), QStringLiteral("İşlem Tarihi"), movements::kDateWidth, Band::Left),
                                   grid::Column(QStringLiteral("UNVANI"), QStringLiteral("Cari Ünvanı"), 187),
                                   grid::Column(QStringLiteral("CARI_KODU"), QStringLiteral("Cari Kodu"), 75),
                                   grid::Column(QStringLiteral("TEL_NO_1"), QStringLiteral("Telefon No"), 80),

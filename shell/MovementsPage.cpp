@@ -126,14 +126,15 @@ QWidget *MovementsPage::buildHeader()
     btnNotuVar = button(QStringLiteral(" Notu Var !"), "btnNotuVar", &MovementsPage::NotuVarClick);
     btnNotuVar->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     btnNotuVar->hide();
-    row->addWidget(btnNotuVar);
     auto *bar = new ui::CommandBar;
+    bar->addStretch();
     for (int i = 0; i < int(std::size(kReloads)); ++i) {
         QPushButton *b = bar->addButton(QString::fromUtf16(kReloads[i].caption), QString::fromLatin1(kReloads[i].name));
         connect(b, &QPushButton::clicked, this, [this, i] { SonKayitlarClick(i); });
     }
     bar->addWidget(button(QStringLiteral("Excel'e Aktar"), "btnExceleAktar", &MovementsPage::ExceleAktarClick));
     row->addWidget(bar, 1);
+    row->addWidget(btnNotuVar);
     return header;
 }
 
