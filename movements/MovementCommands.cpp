@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "MessageBox.h"
+#include "Notes.h"
 #include "TFrm_DataModule.h"
 
 #include <QDate>
@@ -30,6 +31,50 @@ QString place()
 bool hasCurrentMovement()
 {
     return movement()->isActive() && !movement()->isEmpty();
+}
+
+bool hasNotes(db::Dataset *dataset)
+{
+    return dataset->isActive() && !dataset->isEmpty() && !dataset->field(QStringLiteral("NOTLAR")).isNull();
+}
+
+bool requireCurrentMovement(const QString &text, QWidget *parent)
+{
+    if (hasCurrentMovement())
+        return true;
+    ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, parent);
+    return false;
+}
+
+bool changeCommand(EntryContext context, QWidget *parent)
+{
+    if (!requireCurrentMovement(QStringLiteral("Kayıt bulunamadı."), parent))
+        return false;
+    const int recNo = movement()->recNo();
+    const bool opened = changeCurrentMovement(context, parent);
+    if (movement()->isActive() && recNo > 0)
+        movement()->setRecNo(recNo);
+    return opened;
+}
+
+bool deleteCommand(QWidget *parent)
+{
+    return requireCurrentMovement(QStringLiteral("Silinecek kayıt bulunamadı."), parent) && deleteCurrentMovement(parent);
+}
+
+bool copyCommand(EntryContext context, QWidget *parent)
+{
+    return requireCurrentMovement(QStringLiteral("Kayıt bulunamadı."), parent) && copyCurrentMovement(context, parent);
+}
+
+void movementNotesCommand(QWidget *parent)
+{
+    if (!hasCurrentMovement()) {
+        ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Uyarı"), ui::MsgIcon::Warning,
+                        ui::MsgButtons::Ok, parent);
+        return;
+    }
+    openNotes(NotesSource::Movement, parent);
 }
 
 void insertMovement(const QVariant &accountId, const QString &place)

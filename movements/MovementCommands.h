@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace db {
+class Dataset;
+}
+
 namespace movements {
 
 // Windows that other parts of the program provide; while one is not set, its
@@ -28,6 +32,10 @@ struct MovementWindows
 
 // True when the list is open and has a current movement.
 bool hasCurrentMovement();
+// True when the dataset's current row has NOTLAR (the note buttons show then).
+bool hasNotes(db::Dataset *dataset);
+// With an empty list: says `text` (caption "Bilgi") and gives false.
+bool requireCurrentMovement(const QString &text, QWidget *parent);
 
 // Inserts a movement for `accountId` dated today, entered at `place` ("CH" or "F";
 // an invoice also gets the kind "FATURA"), posts it (its ID comes from the
@@ -47,5 +55,12 @@ bool copyCurrentMovement(EntryContext context, QWidget *parent);
 // "İşlem Sil": asks, then deletes the current movement and commits the movement
 // transaction. True when it was deleted.
 bool deleteCurrentMovement(QWidget *parent);
+
+// The list windows' commands, each with its empty-list message. True when the
+// caller should re-read the account (and, after a delete, the list).
+bool changeCommand(EntryContext context, QWidget *parent); // "İşlem Güncelle", back on the same record number
+bool deleteCommand(QWidget *parent);                       // "İşlem Sil"
+bool copyCommand(EntryContext context, QWidget *parent);   // "Satır Kopyala"
+void movementNotesCommand(QWidget *parent);                // "Cari Hareket Notu"
 
 } // namespace movements

@@ -48,11 +48,6 @@ db::Dataset *account()
     return Frm_DataModule->Tbl_Cari_Hareket_Cari;
 }
 
-bool notesSet(db::Dataset *dataset)
-{
-    return dataset->isActive() && !dataset->isEmpty() && !dataset->field(QStringLiteral("NOTLAR")).isNull();
-}
-
 // "Yazdır" entries; "Makbuz" and "Dekont" pick their template by the movement's side.
 const char16_t *const kPrintEntries[] = {u"Cari Ekstre", u"Cari Ekstre Stoklu", u"Cari Ekstre Detaylı",
                                          u"Detaylı Çek / Senet Raporu", u"Mutabakat", u"Makbuz", u"Dekont"};
@@ -272,14 +267,9 @@ void TFrm_Cari_Hareket::FormShow()
 void TFrm_Cari_Hareket::updateNoteButtons()
 {
     if (account()->isActive())
-        btnNotuVar->setVisible(notesSet(account()));
+        btnNotuVar->setVisible(movements::hasNotes(account()));
     if (movement()->isActive())
-        btnHareketNotu->setVisible(notesSet(movement()));
-}
-
-bool TFrm_Cari_Hareket::listIsEmpty() const
-{
-    return !movements::hasCurrentMovement();
+        btnHareketNotu->setVisible(movements::hasNotes(movement()));
 }
 
 void TFrm_Cari_Hareket::rereadAccount()
@@ -310,26 +300,13 @@ void TFrm_Cari_Hareket::FaturaEkleClick()
 
 void TFrm_Cari_Hareket::IslemGuncelleClick()
 {
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Kayıt bulunamadı."), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        return;
-    }
-    const int recNo = movement()->recNo();
-    if (movements::changeCurrentMovement(movements::EntryContext::AccountMovements, this))
+    if (movements::changeCommand(movements::EntryContext::AccountMovements, this))
         rereadAccount();
-    if (movement()->isActive() && recNo > 0)
-        movement()->setRecNo(recNo);
 }
 
 void TFrm_Cari_Hareket::IslemSilClick()
 {
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        return;
-    }
-    if (!movements::deleteCurrentMovement(this))
+    if (!movements::deleteCommand(this))
         return;
     movement()->fullRefresh();
     rereadAccount();
@@ -337,11 +314,8 @@ void TFrm_Cari_Hareket::IslemSilClick()
 
 void TFrm_Cari_Hareket::TumunuSilClick()
 {
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
+    if (!movements::requireCurrentMovement(QStringLiteral("Silinecek kayıt bulunamadı."), this))
         return;
-    }
     if (ui::showMessage(QStringLiteral("Tümünü silmek istiyor musunuz?"), QStringLiteral("Dikkat"), ui::MsgIcon::Warning,
                         ui::MsgButtons::YesNo, this) != ui::MsgAnswer::Yes)
         return;
@@ -358,12 +332,7 @@ void TFrm_Cari_Hareket::TumunuSilClick()
 
 void TFrm_Cari_Hareket::SatirKopyalaClick()
 {
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Kayıt bulunamadı."), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        return;
-    }
-    if (movements::copyCurrentMovement(movements::EntryContext::AccountMovements, this))
+    if (movements::copyCommand(movements::EntryContext::AccountMovements, this))
         rereadAccount();
 }
 
@@ -375,12 +344,7 @@ void TFrm_Cari_Hareket::TaksitGirisiClick()
 
 void TFrm_Cari_Hareket::HareketNotuClick()
 {
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Uyarı"), ui::MsgIcon::Warning,
-                        ui::MsgButtons::Ok, this);
-        return;
-    }
-    movements::openNotes(movements::NotesSource::Movement, this);
+    movements::movementNotesCommand(this);
     updateNoteButtons();
 }
 

@@ -88,7 +88,6 @@ private:
     QWidget *buildToolStrip();
     void setUpGrid();
     QPushButton *button(const QString &text, const char *name, void (TFrm_Cari_Hareket::*slot)());
-    bool listIsEmpty() const;
     void rereadAccount();
 
     GridLayoutCycle m_layout{QStringLiteral("CariHareket")};

@@ -166,9 +166,13 @@ void HomePage::pageLeave(bool)
     dueList()->close();
 }
 
-bool HomePage::listIsEmpty() const
+bool HomePage::requireRows()
 {
-    return !dueList()->isActive() || dueList()->isEmpty();
+    if (dueList()->isActive() && !dueList()->isEmpty())
+        return true;
+    ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
+                    ui::MsgButtons::Ok, this);
+    return false;
 }
 
 void HomePage::VadesiBuGunClick()
@@ -199,11 +203,8 @@ void HomePage::CariIslemeGitClick()
 {
     if (!cxGrid1->postEdits())
         return;
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
+    if (!requireRows())
         return;
-    }
     const int recNo = dueList()->recNo();
     Frm_DataModule->pointMovementsToAccount(dueList()->value(QStringLiteral("CARI_KART_ID")), kAccountMovementsSql);
     ShellWindows::open(ShellWindows::accountMovements, this);
@@ -223,11 +224,8 @@ void HomePage::YazdirClick()
 {
     if (!cxGrid1->postEdits())
         return;
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
+    if (!requireRows())
         return;
-    }
     ShellWindows::open(ShellWindows::dueListReport, this);
 }
 

@@ -44,5 +44,6 @@ public Q_SLOTS:
 private:
     QWidget *buildDuePanel();
     QPushButton *button(const QString &text, const char *name, void (HomePage::*slot)(), bool bold = false);
-    bool listIsEmpty() const;
+    // False, after saying so, when the due list has no rows.
+    bool requireRows();
 };

@@ -31,11 +31,6 @@ db::Dataset *account()
     return Frm_DataModule->Tbl_Cari_Hareket_Cari;
 }
 
-bool notesSet(db::Dataset *dataset)
-{
-    return dataset->isActive() && !dataset->isEmpty() && !dataset->field(QStringLiteral("NOTLAR")).isNull();
-}
-
 struct Reload
 {
     const char *name;
@@ -54,11 +49,6 @@ const Reload kReloads[] = {
      u"Son 1.000 Kayıt Listelendi."},
     {"btnTumKayitlar", u"Tüm Kayıtlar", "select cari_hareket.*,cari_kart.unvani", u"Tüm Kayıtlar Listelendi."},
 };
-
-void informNothingFound(const QString &text, QWidget *parent)
-{
-    ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, parent);
-}
 
 } // namespace
 
@@ -238,13 +228,8 @@ void MovementsPage::updateNoteButtons()
 {
     if (!account()->isActive())
         return;
-    btnNotuVar->setVisible(notesSet(account()));
-    btnHareketNotu->setVisible(notesSet(movement()));
-}
-
-bool MovementsPage::listIsEmpty() const
-{
-    return !movements::hasCurrentMovement();
+    btnNotuVar->setVisible(movements::hasNotes(account()));
+    btnHareketNotu->setVisible(movements::hasNotes(movement()));
 }
 
 void MovementsPage::rereadAccount()
@@ -285,26 +270,13 @@ void MovementsPage::IslemGuncelleClick()
 {
     if (!cxGrid1->postEdits())
         return;
-    if (listIsEmpty()) {
-        informNothingFound(QStringLiteral("Kayıt bulunamadı."), this);
-        return;
-    }
-    const int recNo = movement()->recNo();
-    if (movements::changeCurrentMovement(movements::EntryContext::MovementsPage, this))
+    if (movements::changeCommand(movements::EntryContext::MovementsPage, this))
         rereadAccount();
-    if (movement()->isActive() && recNo > 0)
-        movement()->setRecNo(recNo);
 }
 
 void MovementsPage::IslemSilClick()
 {
-    if (!cxGrid1->postEdits())
-        return;
-    if (listIsEmpty()) {
-        informNothingFound(QStringLiteral("Silinecek kayıt bulunamadı."), this);
-        return;
-    }
-    if (!movements::deleteCurrentMovement(this))
+    if (!cxGrid1->postEdits() || !movements::deleteCommand(this))
         return;
     movement()->fullRefresh();
     rereadAccount();
@@ -314,11 +286,7 @@ void MovementsPage::SatirKopyalaClick()
 {
     if (!cxGrid1->postEdits())
         return;
-    if (listIsEmpty()) {
-        informNothingFound(QStringLiteral("Kayıt bulunamadı."), this);
-        return;
-    }
-    if (movements::copyCurrentMovement(movements::EntryContext::MovementsPage, this))
+    if (movements::copyCommand(movements::EntryContext::MovementsPage, this))
         rereadAccount();
 }
 
@@ -336,12 +304,7 @@ void MovementsPage::HareketNotuClick()
 {
     if (!cxGrid1->postEdits())
         return;
-    if (listIsEmpty()) {
-        ui::showMessage(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Uyarı"), ui::MsgIcon::Warning,
-                        ui::MsgButtons::Ok, this);
-        return;
-    }
-    movements::openNotes(movements::NotesSource::Movement, this);
+    movements::movementNotesCommand(this);
     updateNoteButtons();
 }
 

@@ -62,7 +62,6 @@ private:
     QWidget *buildCommandRow();
     void setUpGrid();
     QPushButton *button(const QString &text, const char *name, void (MovementsPage::*slot)());
-    bool listIsEmpty() const;
     void rereadAccount();
 
     GridLayoutCycle m_layout{QStringLiteral("TopluCariHareket")};
