@@ -1,4 +1,5 @@
 #include "TFrm_Rapor_Filtre.h"
+#include "ReportDispatch.h"
 #include "ReportFilter.h"
 
 #include "Formats.h"
@@ -132,11 +133,45 @@ bool TFrm_Rapor_Filtre::checkDates()
     return true;
 }
 
+bool TFrm_Rapor_Filtre::checkPairs()
+{
+    // A range needs both of its dates: one alone would make the report quietly empty
+    // (a start without its end) or quietly ignore the range (an end without its start).
+    const struct
+    {
+        QLineEdit *from, *to;
+        const char16_t *text;
+    } pairs[] = {
+        {ftarih, etarih, u"İşlem tarihi aralığı için başlangıç ve bitiş tarihlerinin ikisini de giriniz."},
+        {fvtarih, evtarih, u"Vade tarihi aralığı için başlangıç ve bitiş tarihlerinin ikisini de giriniz."},
+    };
+    for (const auto &pair : pairs) {
+        const bool from = !reporting::blank(pair.from);
+        const bool to = !reporting::blank(pair.to);
+        if (from != to) {
+            ui::showMessage(QString::fromUtf16(pair.text), QStringLiteral("Uyarı"), ui::MsgIcon::Warning,
+                            ui::MsgButtons::Ok, this);
+            (from ? pair.to : pair.from)->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TFrm_Rapor_Filtre::RaporlaClick()
 {
     if (!checkDates())
         return;
-    if (reporting::reportNumber == reporting::kDueListFilter)
+    const int number = reporting::reportNumber;
+    if (number == reporting::kDueListFilter) {
         data::DueList::showRange(dates());
+    } else if (reporting::reportPath(number) == reporting::ReportPath::DateRange) {
+        if (!checkPairs())
+            return;
+        reporting::ReportInputs inputs = reporting::accountsPageInputs();
+        inputs.dates = dates();
+        // The preview is modal: the window closes once it is closed.
+        reporting::runPlan(reporting::mainReportPlan(number, inputs), this);
+    }
     accept();
 }

@@ -10,7 +10,10 @@ class QPushButton;
 
 // "Sorgulama": four date editors (movement start and end, due start and end),
 // each of which may stay empty; "Raporla" runs the request of the current
-// report number with them and closes the window.
+// report number with them and closes the window. Number 50 reloads the due
+// list; the date-range reports of the "Raporlar" menu (1, 2, 3, 6-11, 16, 17,
+// 20-23, 25) build their statements from the dates and show the preview,
+// refusing a range that has only one of its two dates.
 class TFrm_Rapor_Filtre : public QDialog
 {
     Q_OBJECT
@@ -35,4 +38,5 @@ public Q_SLOTS:
 
 private:
     bool checkDates();
+    bool checkPairs();
 };

@@ -3,6 +3,7 @@
 #include "AccountMovements.h"
 #include "AccountSearch.h"
 #include "Notes.h"
+#include "ReportDispatch.h"
 
 ShellWindows::Opener ShellWindows::companies;
 ShellWindows::Opener ShellWindows::users;
@@ -20,8 +21,10 @@ ShellWindows::Opener ShellWindows::groupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer;
 ShellWindows::Opener ShellWindows::accountImport;
 ShellWindows::Opener ShellWindows::reportDesign;
-ShellWindows::Opener ShellWindows::dueListReport;
-std::function<void(int, QWidget *)> ShellWindows::report;
+ShellWindows::Opener ShellWindows::dueListReport = [](QWidget *parent) { reporting::printDueList(parent); };
+std::function<void(int, QWidget *)> ShellWindows::report = [](int number, QWidget *parent) {
+    reporting::runMainReport(number, parent);
+};
 
 void ShellWindows::open(const Opener &opener, QWidget *parent)
 {

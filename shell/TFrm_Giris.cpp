@@ -2,6 +2,7 @@
 #include "Maker.h"
 #include "SignIn.h"
 #include "TFRMANAFORM.h"
+#include "TFrm_DataModule_Rapor.h"
 
 #include "AliasRegistry.h"
 #include "AppPaths.h"
@@ -210,6 +211,8 @@ void TFrm_Giris::FormCreate()
         new TFrm_DataModule_Firma(qApp);
     if (!Frm_DataModule)
         new TFrm_DataModule(qApp);
+    if (!Frm_DataModule_Rapor)
+        new TFrm_DataModule_Rapor(qApp);
 }
 
 void TFrm_Giris::showEvent(QShowEvent *event)

@@ -2,7 +2,9 @@
 #include "TFrm_Giris.h"
 
 #include "AccountSearch.h"
+#include "MovementCommands.h"
 #include "MovementEntry.h"
+#include "ReportDispatch.h"
 #include "SafeApplication.h"
 
 int main(int argc, char **argv)
@@ -14,6 +16,9 @@ int main(int argc, char **argv)
     movements::chooseAccountForNewMovement = [](QWidget *parent) {
         return accounts::searchAccount(accounts::SearchMode::NewMovement, parent);
     };
+    // "Yazdır" and "Çıktı Tasarla" of the account movement window.
+    movements::MovementWindows::printReport = reporting::printMovementReport;
+    movements::MovementWindows::designReport = reporting::designMovementReport;
     {
         TFrm_Giris signIn;
         signIn.exec();

@@ -1,0 +1,374 @@
+#include "ReportCatalogue.h"
+
+namespace reporting {
+namespace {
+
+// Date-range lines: the movement lines go in only while a movement range is
+// in force, the due lines only while a due range is; each brings its two
+// parameters. The end date is used as given.
+const QString kM1 = QStringLiteral("AND (TARIH >=:TARIH1 and TARIH <=:TARIH2)");
+const QString kMA = QStringLiteral(" AND (A.TARIH >=:TARIH1 and A.TARIH <=:TARIH2) ");
+const QString kV1 = QStringLiteral("AND (VADE_TARIHI >=:TARIH3 and VADE_TARIHI <=:TARIH4)");
+const QString kV2 = QStringLiteral("AND (vade_TARIHi >=:TARIH3 and vade_TARIHi <=:TARIH4)");
+const QString kVA = QStringLiteral(" AND (A.vade_TARIHi >=:TARIH3 and A.vade_TARIHi <=:TARIH4) ");
+
+const QString kSums = QStringLiteral("SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) "
+                                     "ALACAKTOPLAM FROM CARI_HAREKET");
+const QString kAccountCard = QStringLiteral("select * from CARI_KART where id=:id_no");
+const QString kBalanceSums =
+    QStringLiteral("select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,"
+                   "B.TEL_NO_1,B.GSM_NO from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id");
+const QString kBalanceGroupBy = QStringLiteral("group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO");
+const QString kDebtors =
+    QStringLiteral(" HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as numeric(9,2)) > 0)");
+const QString kCreditors =
+    QStringLiteral(" HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as numeric(9,2)) < 0)");
+
+QVariant dateOrNull(const std::optional<QDate> &date)
+{
+    return date ? QVariant(*date) : QVariant();
+}
+
+// A statement built line by line.
+class Lines
+{
+public:
+    explicit Lines(const data::DueRange &dates) : m_dates(dates) {}
+
+    Lines &operator<<(const QString &line)
+    {
+        m_lines << line;
+        return *this;
+    }
+    Lines &param(const QString &name, const QVariant &value)
+    {
+        m_query.params.insert(name, value);
+        return *this;
+    }
+    // A movement-date line, when a movement range is in force.
+    Lines &movement(const QString &line)
+    {
+        if (m_dates.movementFrom) {
+            m_lines << line;
+            param(QStringLiteral("TARIH1"), dateOrNull(m_dates.movementFrom));
+            param(QStringLiteral("TARIH2"), dateOrNull(m_dates.movementTo));
+        }
+        return *this;
+    }
+    // A due-date line, when a due range is in force.
+    Lines &due(const QString &line)
+    {
+        if (m_dates.dueFrom) {
+            m_lines << line;
+            param(QStringLiteral("TARIH3"), dateOrNull(m_dates.dueFrom));
+            param(QStringLiteral("TARIH4"), dateOrNull(m_dates.dueTo));
+        }
+        return *this;
+    }
+    ReportQuery query() const
+    {
+        ReportQuery q = m_query;
+        q.sql = m_lines.join(QLatin1Char('\n'));
+        return q;
+    }
+
+private:
+    const data::DueRange &m_dates;
+    QStringList m_lines;
+    ReportQuery m_query;
+};
+
+// The totals before the movement start date (all-time totals without a range).
+ReportQuery carriedOverTotals(const QString &whereLine, const ReportInputs &in)
+{
+    Lines l(in.dates);
+    l << kSums << whereLine;
+    l.param(QStringLiteral("ID_NO"), in.account);
+    if (in.dates.movementFrom) {
+        l << QStringLiteral(" AND TARIH <:TARIH_DEGER");
+        l.param(QStringLiteral("TARIH_DEGER"), dateOrNull(in.dates.movementFrom));
+    }
+    return l.query();
+}
+
+ReportQuery focusedAccount(const ReportInputs &in)
+{
+    Lines l(in.dates);
+    l << kAccountCard;
+    l.param(QStringLiteral("id_no"), in.account);
+    return l.query();
+}
+
+// The accounts of the group selected in the tree, or all accounts.
+ReportQuery accountsByTitle(bool group, const ReportInputs &in)
+{
+    Lines l(in.dates);
+    if (group) {
+        l << QStringLiteral("select * from CARI_KART WHERE cari_grup_id =:id_no");
+        l.param(QStringLiteral("id_no"), in.selectedGroup);
+    } else {
+        l << QStringLiteral("select * from CARI_KART");
+    }
+    l << QStringLiteral(" ORDER BY UNVANI");
+    return l.query();
+}
+
+// The account cards of the focused account's group, or of all accounts.
+ReportQuery cardList(bool group, const QString &allOrder, const ReportInputs &in)
+{
+    Lines l(in.dates);
+    if (group) {
+        l << QStringLiteral("select * from CARI_KART where cari_grup_id=:id_no") << QStringLiteral("ORDER BY UNVANI");
+        l.param(QStringLiteral("id_no"), in.accountGroup);
+    } else {
+        l << QStringLiteral("select * from CARI_KART") << allOrder;
+    }
+    return l.query();
+}
+
+ReportQuery balanceList(int number, const ReportInputs &in)
+{
+    const bool group = number == 6 || number == 8 || number == 9;
+    Lines l(in.dates);
+    l << (number <= 7 ? kBalanceSums : kBalanceSums + QLatin1Char(' '));
+    if (group) {
+        l << (number == 6 ? QStringLiteral("AND B.cari_grup_id=:id_no  ") : QStringLiteral("AND (B.cari_grup_id=:id_no) "));
+        l.param(QStringLiteral("id_no"), in.accountGroup);
+    }
+    l.movement(kMA).due(kVA);
+    if (number <= 7) {
+        l << kBalanceGroupBy;
+    } else {
+        l << QLatin1Char(' ') + kBalanceGroupBy;
+        l << (number == 8 || number == 10 ? kDebtors : kCreditors);
+    }
+    l << QStringLiteral(" ORDER BY B.UNVANI");
+    return l.query();
+}
+
+// Totals over the selected group (or all movements) by document kind (20, 21) or month (22, 23).
+ReportQuery groupTotals(int number, const ReportInputs &in)
+{
+    Lines l(in.dates);
+    const bool group = number == 20 || number == 22;
+    const bool byKind = number == 20 || number == 21;
+    if (group) {
+        l << QStringLiteral("select ");
+        l << (byKind ? QStringLiteral(" EVRAK_TIPI, ")
+                     : QStringLiteral(" extract(month from tarih) as ay_deger,extract(year from  tarih) as yil_deger, "));
+        l << QStringLiteral(" sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih ")
+          << QStringLiteral("from CARI_HAREKET  ")
+          << QStringLiteral(" left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id) ")
+          << QStringLiteral("WHERE    ") << QStringLiteral(" (cari_kart.cari_grup_id = :idno)  ");
+        l.param(QStringLiteral("idno"), in.selectedGroup);
+        l.movement(kM1).due(kV2);
+        if (byKind)
+            l << QStringLiteral("group by evrak_tipi");
+        else
+            l << QStringLiteral("group by extract(month from tarih),extract(year from tarih)  ")
+              << QStringLiteral("order by extract(year from tarih),extract(month from tarih)  ");
+    } else if (byKind) {
+        l << QStringLiteral("select EVRAK_TIPI,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih "
+                            "from CARI_HAREKET ")
+          << QStringLiteral("WHERE 1=1");
+        l.movement(kM1).due(kV2);
+        l << QStringLiteral("group by evrak_tipi");
+    } else {
+        l << QStringLiteral("select extract(month from tarih) as ay_deger,extract(year from  tarih) as yil_deger,"
+                            "sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from CARI_HAREKET")
+          << QStringLiteral("WHERE 1=1");
+        l.movement(kM1).due(kV2);
+        l << QStringLiteral("group by extract(month from tarih),extract(year from tarih)")
+          << QStringLiteral(" order by extract(year from tarih),extract(month from tarih)");
+    }
+    return l.query();
+}
+
+} // namespace
+
+ReportPath reportPath(int number)
+{
+    switch (number) {
+    case 0: case 24: case 4: case 5: case 12: case 13: case 14: case 15:
+        return ReportPath::Direct;
+    case 1: case 2: case 3: case 6: case 7: case 8: case 9: case 10: case 11:
+    case 16: case 17: case 20: case 21: case 22: case 23: case 25:
+        return ReportPath::DateRange;
+    case 18: case 19:
+        return ReportPath::Detailed;
+    default:
+        return ReportPath::None;
+    }
+}
+
+QString stockStatementSlipLinesSql()
+{
+    return QStringLiteral("select * from hareket_detay \nwhere cari_hareket_id=:id   \nORDER BY ID                 ");
+}
+
+ReportPlan mainReportPlan(int number, const ReportInputs &in)
+{
+    ReportPlan p;
+    p.number = number;
+    switch (number) {
+    case 0:
+    case 24: {
+        p.templateFile = number == 0 ? QStringLiteral("Cari_Ekstre.fr3") : QStringLiteral("Cari_Ekstre_Stok.fr3");
+        p.ust = focusedAccount(in);
+        Lines alt(in.dates);
+        alt << QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id")
+            << (number == 0 ? QStringLiteral("ORDER BY TARIH,id") : QStringLiteral("ORDER BY TARIH,CARI_HAREKET.ID"));
+        p.alt = alt.query();
+        p.warnWhenNoMovements = true;
+        if (number == 24)
+            p.slipLinesSql = stockStatementSlipLinesSql();
+        break;
+    }
+    case 4:
+    case 12:
+        p.templateFile = number == 4 ? QStringLiteral("Cari_Kart_Listesi.fr3") : QStringLiteral("Cari_Etiket.fr3");
+        p.ust = cardList(true, QString(), in);
+        break;
+    case 5:
+        p.templateFile = QStringLiteral("Cari_Kart_Listesi.fr3");
+        p.ust = cardList(false, QStringLiteral("ORDER BY UPPER(UNVANI)"), in);
+        break;
+    case 13:
+        p.templateFile = QStringLiteral("Cari_Etiket.fr3");
+        p.ust = cardList(false, QStringLiteral("ORDER BY UNVANI"), in);
+        break;
+    case 14:
+    case 15:
+        p.templateFile = number == 14 ? QStringLiteral("Zarf.fr3") : QStringLiteral("Kargo.fr3");
+        p.ust = focusedAccount(in);
+        p.bindAlt = true;
+        break;
+    case 1:
+    case 2:
+    case 25: {
+        p.templateFile = number == 1   ? QStringLiteral("Cari_Ekstre_Devirli.fr3")
+                         : number == 2 ? QStringLiteral("Cari_Ekstre_Aylik.fr3")
+                                       : QStringLiteral("Cari_Ekstre_Devirli_Stok.fr3");
+        p.rapor = carriedOverTotals(QStringLiteral("WHERE 1=1 and cari_kart_id=:ID_NO "), in);
+        p.ust = focusedAccount(in);
+        Lines alt(in.dates);
+        alt << QStringLiteral("select extract(month from tarih) as ay_deger, cari_hareket.*  from CARI_HAREKET "
+                              "where cari_kart_id=:id_no");
+        alt.param(QStringLiteral("id_no"), in.account);
+        alt.movement(kM1).due(kV1);
+        alt << QStringLiteral(" ORDER BY tarih,CARI_HAREKET.ID");
+        p.alt = alt.query();
+        if (number == 25)
+            p.slipLinesSql =
+                QStringLiteral("select * from hareket_detay \nwhere 1=1 and cari_hareket_id=:id   \nORDER BY ID                 ");
+        break;
+    }
+    case 3: {
+        p.templateFile = QStringLiteral("Mutabakat_Devirli.fr3");
+        p.rapor = carriedOverTotals(QStringLiteral(" WHERE cari_kart_id=:ID_NO "), in);
+        p.ust = focusedAccount(in);
+        Lines alt(in.dates);
+        alt << kSums + QStringLiteral(" where cari_kart_id=:id_no ");
+        alt.param(QStringLiteral("id_no"), in.account);
+        alt.movement(kM1).due(kV1);
+        p.alt = alt.query();
+        break;
+    }
+    case 6: case 7: case 8: case 9: case 10: case 11:
+        p.templateFile = QStringLiteral("Genel_Bakiye.fr3");
+        p.rapor = balanceList(number, in);
+        break;
+    case 16:
+    case 17: {
+        p.templateFile = QStringLiteral("Cari_Hareket.fr3");
+        p.ust = accountsByTitle(number == 16, in);
+        Lines alt(in.dates);
+        alt << QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id");
+        alt.movement(kM1).due(kV2);
+        alt << (number == 16 ? QStringLiteral(" ORDER BY TARIH") : QStringLiteral(" ORDER BY TARIH,CARI_HAREKET.ID"));
+        p.alt = alt.query();
+        break;
+    }
+    case 20:
+    case 21: {
+        p.templateFile = QStringLiteral("Cari_Hareket_Icmali.fr3");
+        p.ust = accountsByTitle(number == 20, in);
+        Lines alt(in.dates);
+        alt << QStringLiteral("select EVRAK_TIPI,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,"
+                              "max(tarih) tarih from CARI_HAREKET where cari_kart_id=:id");
+        alt.movement(kM1).due(kV2);
+        alt << QStringLiteral("group by evrak_tipi");
+        p.alt = alt.query();
+        p.rapor = groupTotals(number, in);
+        break;
+    }
+    case 22:
+    case 23: {
+        p.templateFile = QStringLiteral("Cari_Hareket_Aylik_Icmal.fr3");
+        p.ust = accountsByTitle(number == 22, in);
+        Lines alt(in.dates);
+        alt << QStringLiteral("select extract(month from tarih) as ay_deger,extract(year from tarih) as yil_deger,"
+                              "sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih "
+                              "from CARI_HAREKET where cari_kart_id=:id");
+        alt.movement(kM1).due(kV2);
+        alt << QStringLiteral(" group by extract(month from tarih),extract(year from tarih)")
+            << QStringLiteral(" order by extract(year from tarih),extract(month from tarih)");
+        p.alt = alt.query();
+        p.rapor = groupTotals(number, in);
+        break;
+    }
+    default:
+        break;
+    }
+    return p;
+}
+
+bool isStockStatementEntry(const QString &entry)
+{
+    return entry == QStringLiteral("Cari Ekstre Stoklu");
+}
+
+QString movementTemplate(MovementMenu menu, const QString &entry, const QString &side)
+{
+    static const struct
+    {
+        const char16_t *entry;
+        const char16_t *file;
+    } kShared[] = {
+        {u"Cari Ekstre", u"Cari_Ekstre.fr3"},
+        {u"Cari Ekstre Stoklu", u"Cari_Ekstre_Stok.fr3"},
+        {u"Cari Ekstre Detaylı", u"Cari_Ekstre_Detayli.fr3"},
+        {u"Detaylı Çek / Senet Raporu", u"Cek_Senet.fr3"},
+        {u"Mutabakat", u"Mutabakat.fr3"},
+    };
+    for (const auto &e : kShared)
+        if (entry == QString::fromUtf16(e.entry))
+            return QString::fromUtf16(e.file);
+
+    const bool debit = side == QLatin1String("B");
+    const bool credit = side == QLatin1String("A");
+    if (menu == MovementMenu::Print) {
+        // A debit movement is a payment made (Tediye) or a debit note; a credit one a collection or credit note.
+        if (entry == QStringLiteral("Makbuz"))
+            return debit ? QStringLiteral("Tediye_Makbuzu.fr3") : credit ? QStringLiteral("Tahsilat_Makbuzu.fr3") : QString();
+        if (entry == QStringLiteral("Dekont"))
+            return debit ? QStringLiteral("Borc_Dekontu.fr3") : credit ? QStringLiteral("Alacak_Dekontu.fr3") : QString();
+        return QString();
+    }
+    static const struct
+    {
+        const char16_t *entry;
+        const char16_t *file;
+    } kDesignOnly[] = {
+        {u"Tahsilat Makbuzu", u"Tahsilat_Makbuzu.fr3"},
+        {u"Tediye Makbuzu", u"Tediye_Makbuzu.fr3"},
+        {u"Borç Dekontu", u"Borc_Dekontu.fr3"},
+        {u"Alacak Dekontu", u"Alacak_Dekontu.fr3"},
+    };
+    for (const auto &e : kDesignOnly)
+        if (entry == QString::fromUtf16(e.entry))
+            return QString::fromUtf16(e.file);
+    return QString();
+}
+
+} // namespace reporting

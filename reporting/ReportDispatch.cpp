@@ -1,0 +1,244 @@
+#include "ReportDispatch.h"
+
+#include "ReportFilter.h"
+#include "TFrm_DataModule_Rapor.h"
+
+#include "Db.h"
+#include "MessageBox.h"
+#include "TFrm_DataModule.h"
+#include "TFrm_DataModule_Firma.h"
+
+#include <QCoreApplication>
+
+#include <vector>
+
+namespace reporting {
+
+std::function<void(QWidget *)> openDetailedFilter;
+
+namespace {
+
+TFrm_DataModule *dm()
+{
+    return Frm_DataModule;
+}
+
+db::DataSource *companySource()
+{
+    return Frm_DataModule_Firma ? Frm_DataModule_Firma->Ds_Firmalar : nullptr;
+}
+
+// Whether a list has a row to print, looking past rows a grid filter hides.
+bool hasRows(db::Dataset *ds)
+{
+    if (!ds->isActive())
+        return false;
+    while (ds->isEmpty() && ds->canFetchMore())
+        ds->fetchMore(256);
+    return !ds->isEmpty();
+}
+
+void warn(const QString &text, const QString &caption, ui::MsgIcon icon, QWidget *parent)
+{
+    ui::showMessage(text, caption, icon, ui::MsgButtons::Ok, parent);
+}
+
+// Closes the datasets a report opened, however the report ends; the slip-line
+// dataset gets its own statement and master back for the invoice window.
+class OpenedDatasets
+{
+public:
+    ~OpenedDatasets()
+    {
+        for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it)
+            (*it)->close();
+        if (m_slipLines) {
+            m_slipLines->close();
+            m_slipLines->setSelectSql(m_slipSql);
+            m_slipLines->setMasterSource(m_slipMaster);
+        }
+    }
+
+    void open(db::Dataset *ds, const ReportQuery &query)
+    {
+        ds->close();
+        ds->setSelectSql(query.sql);
+        for (auto it = query.params.begin(); it != query.params.end(); ++it)
+            ds->setParam(it.key(), it.value());
+        ds->prepare();
+        m_opened.push_back(ds);
+        ds->open();
+    }
+
+    // Tbl_Hareket_Detay as the slip lines of each row of `master`.
+    void openSlipLines(db::DataSource *master, const QString &sql)
+    {
+        db::Dataset *lines = dm()->Tbl_Hareket_Detay;
+        m_slipLines = lines;
+        m_slipSql = lines->selectSql();
+        m_slipMaster = lines->masterSource();
+        lines->close();
+        lines->setMasterSource(master);
+        lines->setSelectSql(sql);
+        lines->prepare();
+        lines->open();
+    }
+
+private:
+    std::vector<db::Dataset *> m_opened;
+    db::Dataset *m_slipLines = nullptr;
+    QString m_slipSql;
+    db::DataSource *m_slipMaster = nullptr;
+};
+
+enum class Output { Preview, Designer };
+
+void present(TFrm_DataModule_Rapor *module, Output output, QWidget *parent)
+{
+    if (output == Output::Preview)
+        module->showReport(parent);
+    else
+        module->designLoadedReport(parent);
+}
+
+// The account movement window's routines, print and design alike.
+void movementReport(MovementMenu menu, const QString &entry, QWidget *parent)
+{
+    TFrm_DataModule_Rapor *module = reportModule();
+    db::Dataset *movements = dm()->Tbl_Cari_Hareket;
+    const Output output = menu == MovementMenu::Print ? Output::Preview : Output::Designer;
+    const bool stock = isStockStatementEntry(entry);
+    // Every print item checks for movements; of the design items only the one with stock lines does.
+    if ((menu == MovementMenu::Print || stock) && !hasRows(movements)) {
+        warn(QStringLiteral("Kayıt bulunamadı."), QStringLiteral("Uyarı"), ui::MsgIcon::Information, parent);
+        return;
+    }
+    QString side;
+    if (hasRows(movements))
+        side = movements->value(QStringLiteral("BORC_ALACAK")).toString().trimmed();
+    const QString file = movementTemplate(menu, entry, side);
+    if (file.isEmpty()) {
+        // A receipt or slip is for a debit or a credit; a movement without effect has neither.
+        if (entry == QStringLiteral("Makbuz") || entry == QStringLiteral("Dekont"))
+            warn(QStringLiteral("Bu hareket borç ya da alacak hareketi değil; %1 yazdırılamaz.").arg(entry.toLower()),
+                 QStringLiteral("Uyarı"), ui::MsgIcon::Warning, parent);
+        return;
+    }
+
+    OpenedDatasets opened;
+    if (stock)
+        opened.openSlipLines(dm()->Ds_Cari_Hareket, stockStatementSlipLinesSql());
+    if (!module->loadTemplate(file, parent))
+        return;
+    module->bind(QStringLiteral("Fr_Rapor_Ust"), dm()->Ds_Cari_Hareket_Cari);
+    module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Cari_Hareket);
+    if (stock)
+        module->bind(QStringLiteral("Fr_Rapor_Detay"), dm()->Ds_Hareket_Detay);
+    module->bind(QStringLiteral("Fr_Firma"), companySource());
+    present(module, output, parent);
+}
+
+} // namespace
+
+TFrm_DataModule_Rapor *reportModule()
+{
+    if (!Frm_DataModule_Rapor)
+        new TFrm_DataModule_Rapor(QCoreApplication::instance());
+    return Frm_DataModule_Rapor;
+}
+
+ReportInputs accountsPageInputs()
+{
+    ReportInputs in;
+    db::Dataset *accounts = dm()->Tbl_Cari_Liste;
+    if (accounts->isActive() && !accounts->isEmpty()) {
+        in.account = accounts->value(QStringLiteral("ID"));
+        in.accountGroup = accounts->value(QStringLiteral("CARI_GRUP_ID"));
+    } else {
+        in.accountGroup = 0;
+    }
+    db::Dataset *groups = dm()->Tbl_Cari_Grup_Liste;
+    if (groups->isActive() && !groups->isEmpty())
+        in.selectedGroup = groups->value(QStringLiteral("PR_ID"));
+    return in;
+}
+
+void runPlan(const ReportPlan &plan, QWidget *parent)
+{
+    if (plan.templateFile.isEmpty())
+        return;
+    TFrm_DataModule_Rapor *module = reportModule();
+    OpenedDatasets opened;
+    if (plan.rapor.isSet())
+        opened.open(dm()->Tbl_Rapor, plan.rapor);
+    if (plan.ust.isSet())
+        opened.open(dm()->Tbl_Rapor_Ust, plan.ust);
+    if (plan.alt.isSet())
+        opened.open(dm()->Tbl_Rapor_Alt, plan.alt);
+    if (plan.warnWhenNoMovements && !hasRows(dm()->Tbl_Rapor_Alt)) {
+        warn(QStringLiteral("Cari Hareket Bulunamadı."), QStringLiteral("Uyarı"), ui::MsgIcon::Warning, parent);
+        return;
+    }
+    if (!plan.slipLinesSql.isEmpty())
+        opened.openSlipLines(dm()->Ds_Rapor_Alt, plan.slipLinesSql);
+
+    if (plan.rapor.isSet())
+        module->bind(QStringLiteral("Fr_Rapor"), dm()->Ds_Rapor);
+    if (plan.ust.isSet())
+        module->bind(QStringLiteral("Fr_Rapor_Ust"), dm()->Ds_Rapor_Ust);
+    if (plan.alt.isSet() || plan.bindAlt)
+        module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Rapor_Alt);
+    if (!plan.slipLinesSql.isEmpty())
+        module->bind(QStringLiteral("Fr_Rapor_Detay"), dm()->Ds_Hareket_Detay);
+    module->bind(QStringLiteral("Fr_Firma"), companySource());
+
+    if (!module->loadTemplate(plan.templateFile, parent))
+        return;
+    module->showReport(parent);
+}
+
+void runMainReport(int number, QWidget *parent)
+{
+    switch (reportPath(number)) {
+    case ReportPath::Direct:
+        runPlan(mainReportPlan(number, accountsPageInputs()), parent);
+        break;
+    case ReportPath::DateRange:
+        reportNumber = number;
+        openReportFilter(parent);
+        break;
+    case ReportPath::Detailed:
+        reportNumber = number;
+        if (openDetailedFilter)
+            openDetailedFilter(parent);
+        break;
+    case ReportPath::None:
+        break;
+    }
+}
+
+void printMovementReport(const QString &entry, QWidget *parent)
+{
+    movementReport(MovementMenu::Print, entry, parent);
+}
+
+void designMovementReport(const QString &entry, QWidget *parent)
+{
+    movementReport(MovementMenu::Design, entry, parent);
+}
+
+void printDueList(QWidget *parent)
+{
+    db::Dataset *list = dm()->Tbl_Vade_Listesi;
+    if (!hasRows(list)) {
+        warn(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information, parent);
+        return;
+    }
+    TFrm_DataModule_Rapor *module = reportModule();
+    module->bind(QStringLiteral("Fr_Rapor"), dm()->Ds_Vade_Listesi);
+    if (!module->loadTemplate(QStringLiteral("Vade_Listesi.fr3"), parent))
+        return;
+    module->showReport(parent);
+}
+
+} // namespace reporting

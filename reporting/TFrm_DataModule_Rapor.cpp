@@ -1,0 +1,124 @@
+#include "TFrm_DataModule_Rapor.h"
+
+#include "AmountInWords.h"
+#include "AppPaths.h"
+#include "MessageBox.h"
+#include "PreviewWindow.h"
+#include "ReportFilter.h"
+#include "TFrm_DataModule.h"
+
+#include "Db.h"
+
+TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
+
+namespace reporting {
+
+std::function<void(const QString &, QWidget *)> designReport;
+std::function<bool()> detailedFilterActive;
+std::function<std::optional<QDate>()> detailedFilterStart;
+std::function<std::optional<QDate>()> detailedFilterEnd;
+
+} // namespace reporting
+
+TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(QObject *parent) : QObject(parent), frxReport1(new report::Report)
+{
+    setObjectName(QStringLiteral("Frm_DataModule_Rapor"));
+    frxReport1->setVariableHook([this](const QString &name) { return frxReport1GetValue(name); });
+    Frm_DataModule_Rapor = this;
+}
+
+TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
+{
+    if (Frm_DataModule_Rapor == this)
+        Frm_DataModule_Rapor = nullptr;
+    delete frxReport1;
+}
+
+const QStringList &TFrm_DataModule_Rapor::datasetNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Fr_Rapor"), QStringLiteral("Fr_Rapor_Ust"), QStringLiteral("Fr_Rapor_Alt"),
+        QStringLiteral("Fr_Rapor_Detay"), QStringLiteral("Fr_Firma"), QStringLiteral("Fr_FT"),
+        QStringLiteral("Fr_FA"), QStringLiteral("Fr_FU"), QStringLiteral("Fr_FK")};
+    return names;
+}
+
+void TFrm_DataModule_Rapor::bind(const QString &name, db::DataSource *source)
+{
+    frxReport1->bindDataset(name, source ? source->dataset() : nullptr);
+}
+
+db::Dataset *TFrm_DataModule_Rapor::boundDataset(const QString &name) const
+{
+    return frxReport1->dataset(name);
+}
+
+QString TFrm_DataModule_Rapor::templatePath(const QString &fileName)
+{
+    return data::AppPaths::reportFolder() + u'/' + fileName;
+}
+
+bool TFrm_DataModule_Rapor::loadTemplate(const QString &fileName, QWidget *parent)
+{
+    // The engine keeps no template after a failed load, so nothing earlier can run in its place.
+    if (frxReport1->loadFromFile(templatePath(fileName)))
+        return true;
+    ui::showMessage(frxReport1->errorText(), QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, parent);
+    return false;
+}
+
+void TFrm_DataModule_Rapor::showReport(QWidget *parent)
+{
+    report::PreparedReport pages = frxReport1->prepare();
+    if (pages.cancelled)
+        return;
+    report::PreviewWindow::run(std::move(pages), parent);
+}
+
+void TFrm_DataModule_Rapor::designLoadedReport(QWidget *parent)
+{
+    if (reporting::designReport)
+        reporting::designReport(frxReport1->fileName(), parent);
+    else
+        showReport(parent);
+}
+
+std::optional<QVariant> TFrm_DataModule_Rapor::frxReport1GetValue(const QString &name) const
+{
+    auto is = [&name](const char *variable) {
+        return name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0;
+    };
+    // The amount of the current movement, as the program's arithmetic in words takes it (a double).
+    auto amount = [] {
+        db::Dataset *movements = Frm_DataModule ? Frm_DataModule->Tbl_Cari_Hareket : nullptr;
+        if (!movements || !movements->isActive() || movements->isEmpty())
+            return 0.0;
+        return movements->field(QStringLiteral("TUTAR")).asDouble();
+    };
+    auto date = [](bool start) -> QVariant {
+        std::optional<QDate> value;
+        if (reporting::dateRangeActive())
+            value = start ? reporting::rangeStart() : reporting::rangeEnd();
+        else if (reporting::detailedFilterActive && reporting::detailedFilterActive()) {
+            const auto &read = start ? reporting::detailedFilterStart : reporting::detailedFilterEnd;
+            if (read)
+                value = read();
+        }
+        // Outside the filter windows (or with the editor empty) the variable prints nothing.
+        return value ? QVariant(*value) : QVariant();
+    };
+
+    if (is("Tutar_Yazi"))
+        return QVariant(reporting::Yazi_TL(amount()));
+    if (is("Baslangic_Tarihi"))
+        return date(true);
+    if (is("Bitis_Tarihi"))
+        return date(false);
+    if (is("Fatura_Yazi"))
+        return QVariant(reporting::Yazi_TL(amount()));
+    if (is("Fatura_Yazi_DVZ"))
+        return QVariant(reporting::Yazi_Dolar(amount()));
+    if (is("Fatura_Yazi_Doviz"))
+        return QVariant(reporting::Yazi_Ingilizce(amount()));
+    return std::nullopt;
+}
