@@ -1,5 +1,6 @@
 #include "ReportDispatch.h"
 
+#include "DetailedFilter.h"
 #include "ReportFilter.h"
 #include "TFrm_DataModule_Rapor.h"
 
@@ -14,7 +15,17 @@
 
 namespace reporting {
 
-std::function<void(QWidget *)> openDetailedFilter;
+std::function<void(QWidget *)> openDetailedFilter = openDetailedReportFilter;
+
+void runDetailedQuery(const DetailedQuery &query, QWidget *parent)
+{
+    ReportPlan plan;
+    plan.number = query.reportNumber;
+    plan.templateFile = QStringLiteral("Cari_Hareket.fr3");
+    plan.ust = {query.accounts.text(), query.accounts.params};
+    plan.alt = {query.movements.text(), query.movements.params};
+    runPlan(plan, parent);
+}
 
 namespace {
 

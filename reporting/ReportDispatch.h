@@ -6,6 +6,7 @@
 // the template and shows the preview (or the designer), and closes the
 // datasets it opened, also when a step fails.
 
+#include "DetailedFilter.h"
 #include "ReportCatalogue.h"
 
 #include <functional>
@@ -40,6 +41,11 @@ void runPlan(const ReportPlan &plan, QWidget *parent = nullptr);
 // Tbl_Cari_Hareket_Cari (the account).
 void printMovementReport(const QString &entry, QWidget *parent = nullptr);
 void designMovementReport(const QString &entry, QWidget *parent = nullptr);
+
+// "Raporla" of the detailed filter (18, 19): the accounts as master, their
+// filtered movements as detail, on "Cari_Hareket.fr3". The report module
+// hands it to the window when it is made.
+void runDetailedQuery(const DetailedQuery &query, QWidget *parent = nullptr);
 
 // "Yazdır" of the due list: the rows Tbl_Vade_Listesi shows.
 void printDueList(QWidget *parent = nullptr);

@@ -4,19 +4,18 @@
 #include "AppPaths.h"
 #include "MessageBox.h"
 #include "PreviewWindow.h"
+#include "ReportDispatch.h"
 #include "ReportFilter.h"
 #include "TFrm_DataModule.h"
 
 #include "Db.h"
+#include "DetailedFilter.h"
 
 TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
 
 namespace reporting {
 
 std::function<void(const QString &, QWidget *)> designReport;
-std::function<bool()> detailedFilterActive;
-std::function<std::optional<QDate>()> detailedFilterStart;
-std::function<std::optional<QDate>()> detailedFilterEnd;
 
 } // namespace reporting
 
@@ -25,6 +24,9 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(QObject *parent) : QObject(parent),
     setObjectName(QStringLiteral("Frm_DataModule_Rapor"));
     frxReport1->setVariableHook([this](const QString &name) { return frxReport1GetValue(name); });
     Frm_DataModule_Rapor = this;
+    // The detailed filter's "Raporla" runs its report through the catalogue's routine.
+    if (!reporting::runDetailedReport)
+        reporting::runDetailedReport = reporting::runDetailedQuery;
 }
 
 TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
@@ -99,11 +101,8 @@ std::optional<QVariant> TFrm_DataModule_Rapor::frxReport1GetValue(const QString 
         std::optional<QDate> value;
         if (reporting::dateRangeActive())
             value = start ? reporting::rangeStart() : reporting::rangeEnd();
-        else if (reporting::detailedFilterActive && reporting::detailedFilterActive()) {
-            const auto &read = start ? reporting::detailedFilterStart : reporting::detailedFilterEnd;
-            if (read)
-                value = read();
-        }
+        else if (reporting::detailedFilterActive())
+            value = start ? reporting::detailedStart() : reporting::detailedEnd();
         // Outside the filter windows (or with the editor empty) the variable prints nothing.
         return value ? QVariant(*value) : QVariant();
     };

@@ -31,12 +31,6 @@ namespace reporting {
 // shows the template in the preview.
 extern std::function<void(const QString &templatePath, QWidget *parent)> designReport;
 
-// The detailed movement filter window: whether it is open, and the start and
-// end under its "İŞLEM TARİHİ". The window sets these; unset means "not open".
-extern std::function<bool()> detailedFilterActive;
-extern std::function<std::optional<QDate>()> detailedFilterStart;
-extern std::function<std::optional<QDate>()> detailedFilterEnd;
-
 } // namespace reporting
 
 class TFrm_DataModule_Rapor : public QObject

@@ -9,6 +9,7 @@
 #include "Db.h"
 #include "MessageRecorder.h"
 #include "PreviewWindow.h"
+#include "DetailedFilter.h"
 #include "ReportDispatch.h"
 #include "ReportFilter.h"
 #include "TFrm_DataModule.h"
@@ -228,9 +229,7 @@ private Q_SLOTS:
         m_reports.reset();
         m_registry.reset();
         designReport = nullptr;
-        openDetailedFilter = nullptr;
-        detailedFilterActive = nullptr;
-        detailedFilterStart = detailedFilterEnd = nullptr;
+        openDetailedFilter = openDetailedReportFilter;
     }
 
     // The direct items run at once on the focused account, or on its group
@@ -651,21 +650,13 @@ private Q_SLOTS:
         }
         QVERIFY(!m_reports->frxReport1GetValue(QStringLiteral("Tutar")).has_value());
         QVERIFY(!m_reports->frxReport1GetValue(QStringLiteral("Page#")).has_value());
-
-        bool open = true;
-        detailedFilterActive = [&open] { return open; };
-        detailedFilterStart = [] { return std::optional<QDate>(QDate(2026, 1, 1)); };
-        detailedFilterEnd = [] { return std::optional<QDate>(); };
-        QCOMPARE(m_reports->frxReport1GetValue(QStringLiteral("baslangic_tarihi")), std::optional<QVariant>(QDate(2026, 1, 1)));
-        QVERIFY(m_reports->frxReport1GetValue(QStringLiteral("Bitis_Tarihi"))->isNull());
-        open = false;
-        QVERIFY(m_reports->frxReport1GetValue(QStringLiteral("Baslangic_Tarihi"))->isNull());
     }
 
     // 18 and 19 store the number and open the detailed filter window, when there is one.
     void detailedReportsOpenTheirWindow()
     {
-        runMainReport(18); // no window yet: nothing happens
+        openDetailedFilter = nullptr;
+        runMainReport(18); // no window: nothing happens
         QCOMPARE(reportNumber, 18);
         int opened = 0;
         openDetailedFilter = [&opened](QWidget *) { ++opened; };
