@@ -179,23 +179,33 @@ QStringList exportPng(const PreparedReport &report, const QString &basePath, dou
     return files;
 }
 
+QList<QStringList> textRows(const PreparedPage &page)
+{
+    // Tops in tenths of a mm, then left edges.
+    std::map<qint64, std::vector<std::pair<double, QString>>> lines;
+    for (const auto &item : page.items)
+        if (item.kind == ObjectKind::Text)
+            lines[qRound64(item.rect.top() * 10)].push_back({item.rect.left(), item.text});
+    QList<QStringList> rows;
+    for (auto &[top, cells] : lines) {
+        std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList texts;
+        for (const auto &c : cells)
+            texts << c.second;
+        rows << texts;
+    }
+    return rows;
+}
+
 QString PreparedReport::toText() const
 {
     QString out;
     for (int p = 0; p < pages.size(); ++p) {
         out += QStringLiteral("--- Sayfa %1 ---\n").arg(p + 1);
-        // Tops in tenths of a mm, then left edges.
-        std::map<qint64, std::vector<std::pair<double, QString>>> lines;
-        for (const auto &item : pages[p].items)
-            if (item.kind == ObjectKind::Text)
-                lines[qRound64(item.rect.top() * 10)].push_back(
-                    {item.rect.left(), QString(item.text).replace(u'\n', u' ')});
-        for (auto &[top, cells] : lines) {
-            std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-            QStringList texts;
-            for (const auto &c : cells)
-                texts << c.second;
-            out += texts.join(u';') + u'\n';
+        for (QStringList cells : textRows(pages[p])) {
+            for (QString &c : cells)
+                c.replace(u'\n', u' ');
+            out += cells.join(u';') + u'\n';
         }
     }
     return out;

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include "ReportTemplate.h"
 
@@ -49,6 +50,10 @@ struct PreparedReport
     // a line "--- Sayfa N ---".
     QString toText() const;
 };
+
+// The texts of a page in reading order: texts whose tops are level (to a
+// tenth of a mm) make one row, left to right; rows run top to bottom.
+QList<QStringList> textRows(const PreparedPage &page);
 
 // Inner gap between a text object's frame and its text.
 inline constexpr double kTextPadding = 0.5;

@@ -1,8 +1,14 @@
 #include "PreviewWindow.h"
 
+#include "ReportExport.h"
+#include "Values.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -36,7 +42,18 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
 
     auto *bar = new QHBoxLayout;
     auto *printButton = button(QStringLiteral("Yazdır"), this);
-    auto *pdfButton = button(QStringLiteral("PDF'e Aktar"), this);
+    auto *exportButton = button(QStringLiteral("Dışa Aktar"), this);
+    auto *exportMenu = new QMenu(exportButton);
+    for (auto [format, text] : std::initializer_list<std::pair<ExportFormat, QString>>{
+             {ExportFormat::Pdf, QStringLiteral("PDF")},
+             {ExportFormat::Html, QStringLiteral("HTML")},
+             {ExportFormat::Xls, QStringLiteral("XLS")},
+             {ExportFormat::Csv, QStringLiteral("CSV")},
+             {ExportFormat::Png, QStringLiteral("PNG")},
+             {ExportFormat::Text, QStringLiteral("Metin")}})
+        connect(exportMenu->addAction(text), &QAction::triggered, this, [this, format = format] { exportAs(format); });
+    exportButton->setMenu(exportMenu);
+    exportButton->setPopupMode(QToolButton::InstantPopup);
     auto *zoomInButton = button(QStringLiteral("Yakınlaştır"), this);
     auto *zoomOutButton = button(QStringLiteral("Uzaklaştır"), this);
     m_first = button(QStringLiteral("|<"), this);
@@ -44,11 +61,20 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     m_next = button(QStringLiteral(">"), this);
     m_last = button(QStringLiteral(">|"), this);
     m_pageLabel = new QLabel(this);
+    m_findEdit = new QLineEdit(this);
+    m_findEdit->setPlaceholderText(QStringLiteral("Bul"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(200);
+    auto *findPrior = button(QStringLiteral("Önceki"), this);
+    auto *findNextButton = button(QStringLiteral("Sonraki"), this);
+    m_findLabel = new QLabel(this);
     auto *closeButton = button(QStringLiteral("Kapat"), this);
-    for (QWidget *w : std::initializer_list<QWidget *>{printButton, pdfButton, zoomInButton, zoomOutButton, m_first,
+    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, zoomInButton, zoomOutButton, m_first,
                                                        m_prior, m_pageLabel, m_next, m_last})
         bar->addWidget(w);
     bar->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_findEdit, findPrior, findNextButton, m_findLabel})
+        bar->addWidget(w);
     bar->addWidget(closeButton);
 
     m_image = new QLabel;
@@ -63,7 +89,10 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     layout->addWidget(m_scroll, 1);
 
     connect(printButton, &QToolButton::clicked, this, &PreviewWindow::print);
-    connect(pdfButton, &QToolButton::clicked, this, &PreviewWindow::exportPdf);
+    connect(m_findEdit, &QLineEdit::textEdited, this, [this](const QString &text) { find(text); });
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &PreviewWindow::findNext);
+    connect(findNextButton, &QToolButton::clicked, this, &PreviewWindow::findNext);
+    connect(findPrior, &QToolButton::clicked, this, &PreviewWindow::findPrevious);
     connect(zoomInButton, &QToolButton::clicked, this, &PreviewWindow::zoomIn);
     connect(zoomOutButton, &QToolButton::clicked, this, &PreviewWindow::zoomOut);
     connect(m_first, &QToolButton::clicked, this, [this] { setPage(0); });
@@ -73,8 +102,17 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
     connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this, [this] { setPage(m_page + 1); });
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this, [this] { setPage(m_page - 1); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Home), this), &QShortcut::activated, this, [this] { setPage(0); });
+    connect(new QShortcut(QKeySequence(Qt::Key_End), this), &QShortcut::activated, this, [this] { setPage(pageCount() - 1); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        m_findEdit->setFocus(Qt::ShortcutFocusReason);
+        m_findEdit->selectAll();
+    });
+    connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this, &PreviewWindow::findNext);
+    connect(new QShortcut(QKeySequence::FindPrevious, this), &QShortcut::activated, this, &PreviewWindow::findPrevious);
     connect(new QShortcut(QKeySequence::ZoomIn, this), &QShortcut::activated, this, &PreviewWindow::zoomIn);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &PreviewWindow::zoomOut);
+    m_scroll->setFocus(); // so that Home and End turn pages rather than move in the find box
     showPage();
 }
 
@@ -137,6 +175,16 @@ void PreviewWindow::showPage()
     // 100 % shows the sheet at its real size on the screen.
     const double dpi = logicalDpiX() * m_zoom * devicePixelRatioF();
     QImage image = renderImage(m_report.pages[m_page], dpi);
+    if (const PreparedItem *item = foundItem(); item && m_finds[m_find].page == m_page) {
+        const double dotsPerMm = dpi / 25.4;
+        const QRectF r(item->rect.left() * dotsPerMm, item->rect.top() * dotsPerMm, item->rect.width() * dotsPerMm,
+                       item->rect.height() * dotsPerMm);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(230, 120, 0), std::max(1.0, dotsPerMm * 0.4)));
+        painter.setBrush(QColor(255, 230, 0, 90));
+        painter.drawRect(r.adjusted(-dotsPerMm * 0.3, -dotsPerMm * 0.3, dotsPerMm * 0.3, dotsPerMm * 0.3));
+    }
     image.setDevicePixelRatio(devicePixelRatioF());
     m_image->setPixmap(QPixmap::fromImage(image));
 }
@@ -186,13 +234,145 @@ void PreviewWindow::print()
 
 void PreviewWindow::exportPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF'e Aktar"), QString(),
-                                                      QStringLiteral("PDF dosyası (*.pdf)"));
+    exportAs(ExportFormat::Pdf);
+}
+
+QString PreviewWindow::exportFilter(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return QStringLiteral("PDF dosyası (*.pdf)");
+    case ExportFormat::Html:
+        return QStringLiteral("HTML dosyası (*.html *.htm)");
+    case ExportFormat::Xls:
+        return QStringLiteral("Excel dosyası (*.xls)");
+    case ExportFormat::Csv:
+        return QStringLiteral("CSV dosyası (*.csv)");
+    case ExportFormat::Png:
+        return QStringLiteral("PNG resmi (*.png)");
+    case ExportFormat::Text:
+        return QStringLiteral("Metin dosyası (*.txt)");
+    }
+    return {};
+}
+
+bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *error) const
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return report::exportPdf(m_report, path, error);
+    case ExportFormat::Html:
+        return exportHtml(m_report, path, error);
+    case ExportFormat::Xls:
+        return exportXls(m_report, path, error);
+    case ExportFormat::Csv:
+        return exportCsv(m_report, path, error);
+    case ExportFormat::Png: {
+        QString base = path;
+        if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+            base.chop(4);
+        return exportPng(m_report, base, 150, error).size() == m_report.pages.size();
+    }
+    case ExportFormat::Text:
+        return exportText(m_report, path, error);
+    }
+    return false;
+}
+
+void PreviewWindow::exportAs(ExportFormat format)
+{
+    const QString filter = exportFilter(format);
+    QString path = exportFileChooser
+                       ? exportFileChooser(filter)
+                       : QFileDialog::getSaveFileName(this, QStringLiteral("Dışa Aktar"), QString(), filter);
     if (path.isEmpty())
         return;
+    // The filter's first pattern, "*.csv", gives the extension a bare name lacks.
+    const QString extension = filter.section(u'(', 1).section(u' ', 0, 0).remove(u')').mid(1);
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || !filter.contains(QStringLiteral("*.") + suffix.toLower()))
+        path += extension;
     QString error;
-    if (!exportPdfTo(path, &error))
+    if (!exportTo(format, path, &error))
         QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+}
+
+bool PreviewWindow::find(const QString &text)
+{
+    if (m_findEdit->text() != text)
+        m_findEdit->setText(text);
+    m_finds.clear();
+    m_find = -1;
+    const QString needle = db::values::turkishFold(text.trimmed());
+    if (!needle.isEmpty()) {
+        for (int p = 0; p < pageCount(); ++p) {
+            const auto &items = m_report.pages[p].items;
+            QList<Found> onPage;
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i].kind == ObjectKind::Text && db::values::turkishFold(items[i].text).contains(needle))
+                    onPage.append({p, i});
+            // Reading order: top to bottom, then left to right.
+            std::stable_sort(onPage.begin(), onPage.end(), [&items](const Found &a, const Found &b) {
+                const QRectF &ra = items[a.item].rect, &rb = items[b.item].rect;
+                const qint64 ta = qRound64(ra.top() * 10), tb = qRound64(rb.top() * 10);
+                return ta != tb ? ta < tb : ra.left() < rb.left();
+            });
+            m_finds += onPage;
+        }
+    }
+    int first = 0;
+    while (first < m_finds.size() && m_finds[first].page < m_page)
+        ++first;
+    showFind(m_finds.isEmpty() ? -1 : first % int(m_finds.size()));
+    return m_find >= 0;
+}
+
+bool PreviewWindow::findNext()
+{
+    if (m_finds.isEmpty())
+        return false;
+    showFind((m_find + 1) % int(m_finds.size()));
+    return true;
+}
+
+bool PreviewWindow::findPrevious()
+{
+    if (m_finds.isEmpty())
+        return false;
+    showFind((m_find - 1 + int(m_finds.size())) % int(m_finds.size()));
+    return true;
+}
+
+const PreparedItem *PreviewWindow::foundItem() const
+{
+    if (m_find < 0)
+        return nullptr;
+    return &m_report.pages[m_finds[m_find].page].items[m_finds[m_find].item];
+}
+
+void PreviewWindow::showFind(int index)
+{
+    m_find = index;
+    if (m_findEdit->text().trimmed().isEmpty())
+        m_findLabel->clear();
+    else if (m_find < 0)
+        m_findLabel->setText(QStringLiteral("Bulunamadı"));
+    else
+        m_findLabel->setText(QStringLiteral("%1 / %2").arg(m_find + 1).arg(m_finds.size()));
+    if (m_find >= 0 && m_finds[m_find].page != m_page) {
+        m_page = m_finds[m_find].page;
+    }
+    showPage();
+    if (const PreparedItem *item = foundItem()) {
+        // Bring the find into view.
+        const double dotsPerMm = logicalDpiX() * m_zoom / 25.4;
+        const QSize shown = m_image->size();
+        const QSize pixmap = pageImageSize() / devicePixelRatioF();
+        const int offsetX = std::max(0, (shown.width() - pixmap.width()) / 2);
+        const int offsetY = std::max(0, (shown.height() - pixmap.height()) / 2);
+        const QPointF centre = item->rect.center() * dotsPerMm;
+        m_scroll->ensureVisible(offsetX + int(centre.x()), offsetY + int(centre.y()), 50, 50);
+    }
 }
 
 } // namespace report

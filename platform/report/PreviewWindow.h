@@ -1,12 +1,20 @@
 #pragma once
 // The modal preview of a prepared report: one page at a time at a zoom,
-// with page navigation, printing through the print dialog and export to PDF.
+// with page navigation, printing through the print dialog, export ("Dışa
+// Aktar": PDF, HTML, XLS, CSV, PNG, text) and a find box ("Bul") that walks
+// the texts of every page, Turkish letter case ignored.
+//
+// Keys: PgUp/PgDn a page, Home/End the first and last page, Ctrl+F the find
+// box, F3 / Shift+F3 (or Enter in the box) the next / previous find, Esc closes.
 
 #include "PreparedReport.h"
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QToolButton;
@@ -17,6 +25,13 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
+    enum class ExportFormat { Pdf, Html, Xls, Csv, Png, Text };
+
+    // Asks for the file an export writes, given the save dialog's filter
+    // (e.g. "CSV dosyası (*.csv)"); an empty answer cancels. Unset: the save
+    // dialog. Tests set it to choose the path themselves.
+    static inline std::function<QString(const QString &filter)> exportFileChooser;
+
     explicit PreviewWindow(PreparedReport report, QWidget *parent = nullptr);
 
     // Shows the report modally; returns when the window closes.
@@ -35,13 +50,39 @@ public:
     // The pages from `from` to `to` (1-based, 0 for all) on a printer that is set up.
     void printTo(QPrinter &printer, int from = 0, int to = 0) const;
     bool exportPdfTo(const QString &path, QString *error = nullptr) const;
+    // Writes the report in `format`; PNG writes one file per page, the
+    // path without ".png" followed by _1.png, _2.png ...
+    bool exportTo(ExportFormat format, const QString &path, QString *error = nullptr) const;
+    // The save dialog's filter for `format`.
+    static QString exportFilter(ExportFormat format);
+
+    // Looks for `text` in the texts of every page (Turkish letter case
+    // ignored), in reading order from the page shown; shows and highlights
+    // the first find. False when nothing holds it.
+    bool find(const QString &text);
+    // The next / previous find, round the end of the report.
+    bool findNext();
+    bool findPrevious();
+    int findCount() const { return int(m_finds.size()); }
+    // The text item highlighted, null when none.
+    const PreparedItem *foundItem() const;
 
 public Q_SLOTS:
     void print();
     void exportPdf();
+    // Asks for the file (exportFileChooser or the save dialog) and writes it;
+    // a failure is told in a message box.
+    void exportAs(report::PreviewWindow::ExportFormat format);
 
 private:
+    struct Found
+    {
+        int page;
+        int item;
+    };
+
     void showPage();
+    void showFind(int index);
 
     PreparedReport m_report;
     int m_page = 0;
@@ -50,6 +91,10 @@ private:
     QLabel *m_image;
     QLabel *m_pageLabel;
     QToolButton *m_first, *m_prior, *m_next, *m_last;
+    QLineEdit *m_findEdit;
+    QLabel *m_findLabel;
+    QList<Found> m_finds;
+    int m_find = -1; // into m_finds
 };
 
 } // namespace report

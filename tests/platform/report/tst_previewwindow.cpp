@@ -1,7 +1,11 @@
 #include "PreviewWindow.h"
 #include "ReportFixture.h"
+#include "Values.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QToolButton>
 #include <QtTest>
@@ -42,6 +46,39 @@ int pdfPages(const QString &path)
     const QByteArray pdf = f.readAll();
     return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "));
 }
+
+QString labelText(QWidget *window, const QString &startsWith)
+{
+    for (auto *l : window->findChildren<QLabel *>())
+        if (l->text().startsWith(startsWith))
+            return l->text();
+    return {};
+}
+
+QAction *exportAction(QWidget *window, const QString &text)
+{
+    QToolButton *exportButton = buttonNamed(window, QStringLiteral("Dışa Aktar"));
+    if (!exportButton || !exportButton->menu())
+        return nullptr;
+    for (QAction *a : exportButton->menu()->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// Sets PreviewWindow::exportFileChooser for one test and records the filters it was asked with.
+struct ChooserHook
+{
+    explicit ChooserHook(QString answer)
+    {
+        PreviewWindow::exportFileChooser = [this, answer](const QString &filter) {
+            filters << filter;
+            return answer;
+        };
+    }
+    ~ChooserHook() { PreviewWindow::exportFileChooser = nullptr; }
+    QStringList filters;
+};
 
 } // namespace
 
@@ -95,6 +132,173 @@ private Q_SLOTS:
         QCOMPARE(pdfPages(printer.outputFileName()), 2);
         QVERIFY(w.exportPdfTo(dir.filePath(QStringLiteral("hepsi.pdf"))));
         QCOMPARE(pdfPages(dir.filePath(QStringLiteral("hepsi.pdf"))), 4);
+    }
+
+    void findIgnoresTurkishCase_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("firstPage"); // -1: nothing found
+        QTest::newRow("as written") << QStringLiteral("Başlık") << 2 << 0;
+        QTest::newRow("upper case, dotless I") << QStringLiteral("BAŞLIK") << 2 << 0;
+        QTest::newRow("dotted İ is another letter") << QStringLiteral("BAŞLİK") << 0 << -1;
+        QTest::newRow("part of a text") << QStringLiteral("sayfa 3") << 1 << 2;
+        QTest::newRow("blank") << QStringLiteral("  ") << 0 << -1;
+    }
+
+    void findIgnoresTurkishCase()
+    {
+        QFETCH(QString, needle);
+        QFETCH(int, count);
+        QFETCH(int, firstPage);
+        PreviewWindow w(fourPages());
+        QCOMPARE(w.find(needle), count > 0);
+        QCOMPARE(w.findCount(), count);
+        if (firstPage < 0) {
+            QVERIFY(!w.foundItem());
+            QCOMPARE(w.pageIndex(), 0);
+            return;
+        }
+        QCOMPARE(w.pageIndex(), firstPage);
+        QVERIFY(db::values::turkishFold(w.foundItem()->text).contains(db::values::turkishFold(needle)));
+        QCOMPARE(labelText(&w, QStringLiteral("1 / ")), QStringLiteral("1 / %1").arg(count));
+    }
+
+    void findWalksThePagesAndHighlights()
+    {
+        PreviewWindow w(fourPages());
+        w.setPage(1);
+        // From the page shown on; round the end and back.
+        QVERIFY(w.find(QStringLiteral("başlık")));
+        QCOMPARE(w.pageIndex(), 2);
+        QVERIFY(w.findNext());
+        QCOMPARE(w.pageIndex(), 0);
+        QVERIFY(w.findNext());
+        QCOMPARE(w.pageIndex(), 2);
+        QVERIFY(w.findPrevious());
+        QCOMPARE(w.pageIndex(), 0);
+        QCOMPARE(labelText(&w, QStringLiteral("1 / ")), QStringLiteral("1 / 2"));
+
+        // The find is marked on its page: the empty right part of the text's box turns yellowish.
+        const PreparedItem *item = w.foundItem();
+        QVERIFY(item);
+        const double dotsPerMm = w.pageImageSize().width() / 210.0;
+        const QPoint inBox(qRound((item->rect.right() - 3) * dotsPerMm), qRound(item->rect.center().y() * dotsPerMm));
+        auto pixelAt = [&w](QPoint p) {
+            for (auto *l : w.findChildren<QLabel *>())
+                if (!l->pixmap().isNull())
+                    return l->pixmap().toImage().pixelColor(p);
+            return QColor();
+        };
+        const QColor marked = pixelAt(inBox);
+        QVERIFY2(marked.blue() < 200 && marked.red() > 200, qPrintable(marked.name()));
+        w.setPage(1);
+        QCOMPARE(pixelAt(inBox), QColor(Qt::white));
+
+        QVERIFY(!w.find(QStringLiteral("yok")));
+        QVERIFY(!w.findNext());
+        QVERIFY(!w.foundItem());
+        QVERIFY(!labelText(&w, QStringLiteral("Bulunamadı")).isEmpty());
+    }
+
+    void keyboard()
+    {
+        PreviewWindow w(fourPages());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto key = [&w](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+            QTest::keyClick(target, Qt::Key(key), modifiers);
+        };
+        key(Qt::Key_PageDown);
+        QCOMPARE(w.pageIndex(), 1);
+        key(Qt::Key_End);
+        QCOMPARE(w.pageIndex(), 3);
+        key(Qt::Key_PageUp);
+        QCOMPARE(w.pageIndex(), 2);
+        key(Qt::Key_Home);
+        QCOMPARE(w.pageIndex(), 0);
+
+        // Ctrl+F, typing and Enter: the finds one after the other.
+        auto *box = w.findChild<QLineEdit *>();
+        QVERIFY(box);
+        key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, QStringLiteral("SAYFA"));
+        QCOMPARE(w.findCount(), 4);
+        QCOMPARE(w.pageIndex(), 0);
+        key(Qt::Key_Return);
+        QCOMPARE(w.pageIndex(), 1);
+        key(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(w.pageIndex(), 0);
+
+        key(Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
+    void exportMenu_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("chosen");  // what the save dialog answers
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QByteArray>("start"); // how the first file written begins
+        QTest::newRow("pdf") << QStringLiteral("PDF") << QStringLiteral("rapor") << QStringLiteral("PDF dosyası (*.pdf)") << QStringList{QStringLiteral("rapor.pdf")} << QByteArray("%PDF-");
+        QTest::newRow("html") << QStringLiteral("HTML") << QStringLiteral("rapor.htm") << QStringLiteral("HTML dosyası (*.html *.htm)") << QStringList{QStringLiteral("rapor.htm")}
+                              << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("xls") << QStringLiteral("XLS") << QStringLiteral("rapor.XLS") << QStringLiteral("Excel dosyası (*.xls)") << QStringList{QStringLiteral("rapor.XLS")}
+                             << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::newRow("csv") << QStringLiteral("CSV") << QStringLiteral("rapor.2024") << QStringLiteral("CSV dosyası (*.csv)") << QStringList{QStringLiteral("rapor.2024.csv")}
+                             << QByteArray("\xEF\xBB\xBF" "Başlık");
+        QTest::newRow("png") << QStringLiteral("PNG") << QStringLiteral("rapor.png") << QStringLiteral("PNG resmi (*.png)")
+                             << QStringList{QStringLiteral("rapor_1.png"), QStringLiteral("rapor_2.png"), QStringLiteral("rapor_3.png"), QStringLiteral("rapor_4.png")} << QByteArray("\x89PNG");
+        QTest::newRow("text") << QStringLiteral("Metin") << QStringLiteral("rapor") << QStringLiteral("Metin dosyası (*.txt)") << QStringList{QStringLiteral("rapor.txt")}
+                              << QByteArray("--- Sayfa 1 ---\nBaşlık\n");
+    }
+
+    void exportMenu()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, chosen);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, written);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        ChooserHook chooser(dir.filePath(chosen));
+        PreviewWindow w(fourPages());
+        QAction *a = exportAction(&w, action);
+        QVERIFY(a);
+        a->trigger();
+        QCOMPARE(chooser.filters, QStringList{filter});
+        QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, written);
+        QFile first(dir.filePath(written.front()));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QVERIFY2(first.readAll().startsWith(start), qPrintable(written.front()));
+    }
+
+    void exportMenuCancelAndFailure()
+    {
+        QTemporaryDir dir;
+        PreviewWindow w(fourPages());
+        {
+            ChooserHook chooser{QString()};
+            exportAction(&w, QStringLiteral("CSV"))->trigger();
+            QCOMPARE(chooser.filters.size(), 1);
+            QVERIFY(QDir(dir.path()).isEmpty());
+        }
+        ChooserHook chooser(dir.filePath(QStringLiteral("olmayan/rapor.csv")));
+        QString told;
+        QTimer::singleShot(0, this, [&told] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->close();
+            }
+        });
+        exportAction(&w, QStringLiteral("CSV"))->trigger();
+        QVERIFY2(told.startsWith(QStringLiteral("CSV dosyası yazılamadı")) && told.contains(QStringLiteral("rapor.csv")),
+                 qPrintable(told));
     }
 };
 
