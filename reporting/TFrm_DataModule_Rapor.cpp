@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "MessageBox.h"
 #include "PreviewWindow.h"
+#include "ReportProgress.h"
 #include "ReportDispatch.h"
 #include "ReportFilter.h"
 #include "TFrm_DataModule.h"
@@ -71,10 +72,11 @@ bool TFrm_DataModule_Rapor::loadTemplate(const QString &fileName, QWidget *paren
 
 void TFrm_DataModule_Rapor::showReport(QWidget *parent)
 {
-    report::PreparedReport pages = frxReport1->prepare();
-    if (pages.cancelled)
+    // A long report shows its progress and can be cancelled ("Vazgeç").
+    std::optional<report::PreparedReport> pages = report::prepareWithProgress(*frxReport1, parent);
+    if (!pages || pages->cancelled)
         return;
-    report::PreviewWindow::run(std::move(pages), parent);
+    report::PreviewWindow::run(std::move(*pages), parent);
 }
 
 void TFrm_DataModule_Rapor::designLoadedReport(QWidget *parent)
