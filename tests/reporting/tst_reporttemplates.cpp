@@ -182,7 +182,6 @@ private:
     std::unique_ptr<testsupport::DatabaseCopy> m_registry;
     std::unique_ptr<db::Dataset> m_firma;
     std::vector<std::unique_ptr<db::Dataset>> m_extra;
-    std::vector<std::unique_ptr<db::DataSource>> m_sources;
     std::unique_ptr<TFrm_DataModule_Rapor> m_reports;
     TFrm_DataModule *dm() const { return m_company->module(); }
 
@@ -292,8 +291,7 @@ private:
             pointMovements(c.account, c.focus);
             module->bind(QStringLiteral("Fr_FT"), dm()->Ds_Cari_Hareket);
             module->bind(QStringLiteral("Fr_FU"), dm()->Ds_Cari_Hareket_Cari);
-            m_sources.push_back(std::make_unique<db::DataSource>(dm()->Tbl_Cari_Hareket));
-            db::DataSource *invoice = m_sources.back().get();
+            db::DataSource *invoice = dm()->Ds_Cari_Hareket;
             m_reports->frxReport1->bindDataset(
                 QStringLiteral("Fr_FA"), extraDataset(QStringLiteral("select * from hareket_detay\nwhere cari_hareket_id=:id\nORDER BY ID"), invoice));
             m_reports->frxReport1->bindDataset(
@@ -340,7 +338,6 @@ private Q_SLOTS:
     {
         m_reports.reset();
         m_extra.clear();
-        m_sources.clear();
         m_firma.reset();
         m_registry.reset();
     }
