@@ -1,0 +1,178 @@
+// Reports on a large book, without a window: the account statement ("Cari
+// Ekstre") of one account with 10,000 movements, bound as the account
+// movement window's "Yazdır" binds it, and the balance list of all accounts
+// (report 7, "Bakiye Listesi (Tümü)") over 100,000 accounts and 1,000,000
+// movements. Prints the time to open the statements, to prepare the pages and
+// to write the PDF, the page count, the file size and the peak memory of the
+// process after each step.
+//   QT_QPA_PLATFORM=offscreen bench_reports [statement movements=10000] [accounts=100000] [all movements=1000000]
+#include "AppPaths.h"
+#include "BenchSupport.h"
+#include "Db.h"
+#include "PreparedReport.h"
+#include "ReportCatalogue.h"
+#include "SafeApplication.h"
+#include "Schema.h"
+#include "TFrm_DataModule.h"
+#include "TFrm_DataModule_Rapor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using bench::peakMegabytes;
+
+namespace {
+
+// Account 1 gets `statementMovements`; the others spread over accounts 2..`accounts`.
+void fillCompany(const QString &path, int statementMovements, int accounts, int allMovements)
+{
+    db::Database database;
+    database.setFileName(path);
+    database.open();
+    db::Transaction tr(&database);
+    QElapsedTimer timer;
+    timer.start();
+    db::Query::exec(&tr, QStringLiteral(
+                             "execute block (n integer = :n) as declare i integer = 1; begin while (i <= n) do begin "
+                             "insert into CARI_KART (ID, CARI_KODU, UNVANI, TEL_NO_1, GSM_NO, ADRES_1, ILCE, IL, VERGI_DAIRESI, "
+                             "VERGI_NO, YETKILI) values (:i, '120.' || lpad(:i, 6, '0'), 'Şahin Ticaret ' || :i, "
+                             "'0212 555 00 ' || mod(:i, 100), '0532 600 ' || mod(:i, 10000), 'Çarşı Cad. No: ' || mod(:i, 300), "
+                             "'Kadıköy', 'İSTANBUL', 'Kadıköy', lpad(:i, 10, '0'), 'Ayşe Yılmaz'); i = i + 1; end end"),
+                    {{QStringLiteral("n"), accounts}});
+    std::printf("inserted %d accounts: %lld ms\n", accounts, timer.elapsed());
+    timer.restart();
+    db::Query::exec(&tr, QStringLiteral(
+                             "execute block (n integer = :n, mine integer = :mine, accounts integer = :accounts) as "
+                             "declare i integer = 1; begin while (i <= n) do begin "
+                             "insert into CARI_HAREKET (CARI_KART_ID, TARIH, VADE_TARIHI, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, "
+                             "BORC_ALACAK, TUTAR, ISLEM_YERI, EKLEYEN) values ("
+                             "iif(:i <= :mine, 1, 2 + mod(:i, :accounts - 1)), dateadd(mod(:i, 3650) day to date '2017-01-01'), "
+                             "iif(mod(:i, 2) = 0, dateadd(mod(:i, 3650) + 30 day to date '2017-01-01'), null), "
+                             "'Hareket açıklaması ' || :i, iif(mod(:i, 3) = 0, 'ÇEK', 'NAKİT'), 'EV' || :i, "
+                             "iif(mod(:i, 4) = 0, 'A', 'B'), mod(:i * 37, 100000) / 100.0 + 1, 'CH', 'YÖNETİCİ'); "
+                             "i = i + 1; end end"),
+                    {{QStringLiteral("n"), allMovements},
+                     {QStringLiteral("mine"), statementMovements},
+                     {QStringLiteral("accounts"), accounts}});
+    tr.commit();
+    std::printf("inserted %d movements (%d on account 1): %lld ms\n", allMovements, statementMovements, timer.elapsed());
+}
+
+// The registry with the signed-in company: what Fr_Firma reads.
+struct Registry
+{
+    db::Database database;
+    std::unique_ptr<db::Transaction> tr;
+    std::unique_ptr<db::Dataset> firma;
+
+    explicit Registry(const QString &path)
+    {
+        db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
+        database.setFileName(path);
+        database.open();
+        db::runScript(database, data::registrySchemaSql());
+        tr = std::make_unique<db::Transaction>(&database);
+        db::Query::exec(tr.get(), QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ILCE, IL, "
+                                                 "TELEFON_1) values (1, '001', 'Ege Ticaret Ltd. Şti.', "
+                                                 "'Kıbrıs Şehitleri Cad. No: 45', 'Alsancak', 'İZMİR', '0232 463 55 00')"));
+        firma = std::make_unique<db::Dataset>(tr.get());
+        firma->setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
+        firma->open();
+    }
+};
+
+// Prepares the loaded template and writes it as a PDF; prints the figures.
+void prepareAndWrite(TFrm_DataModule_Rapor &reports, const QString &pdf)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const report::PreparedReport pages = reports.frxReport1->prepare();
+    std::printf("prepare: %lld ms, %d pages; peak memory %.0f MB\n", timer.elapsed(), int(pages.pages.size()),
+                peakMegabytes());
+    timer.restart();
+    QString error;
+    if (!report::exportPdf(pages, pdf, &error)) {
+        std::printf("PDF failed: %s\n", qPrintable(error));
+        return;
+    }
+    std::printf("PDF: %lld ms, %.1f MB; peak memory %.0f MB\n", timer.elapsed(), QFileInfo(pdf).size() / 1048576.0,
+                peakMegabytes());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ui::SafeApplication app(argc, argv);
+    const int statementMovements = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
+    const int accounts = std::max(2, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 100000);
+    const int allMovements = std::max(statementMovements, argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 1000000);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
+    QDir(dir.path()).mkpath(QStringLiteral("Rapor"));
+    for (const QString &file : QDir(QStringLiteral(RAPOR_DIR)).entryList({QStringLiteral("*.fr3")}, QDir::Files))
+        QFile::copy(QStringLiteral(RAPOR_DIR "/") + file, dir.filePath(QStringLiteral("Rapor/") + file));
+    data::AppPaths::setProgramFolderForTests(dir.path());
+    const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
+    bench::createCompanyDatabase(path);
+    fillCompany(path, statementMovements, accounts, allMovements);
+    Registry registry(dir.filePath(QStringLiteral("FIRMA.FDB")));
+
+    TFrm_DataModule module;
+    module.openCompany(path);
+    module.Tbl_Tanimlar->open();
+    TFrm_DataModule_Rapor reports;
+    std::printf("peak memory after opening the company: %.0f MB\n", peakMegabytes());
+
+    {
+        std::printf("-- Cari Ekstre, one account with %d movements\n", statementMovements);
+        QElapsedTimer timer;
+        timer.start();
+        module.pointMovementsToAccount(1, QStringLiteral(" select cari_hareket.*,cari_kart.unvani  \n"
+                                                         " from  cari_hareket  \n"
+                                                         " left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id)\n"
+                                                         " where cari_hareket.cari_kart_id = :id \n"
+                                                         " order by cari_hareket.tarih,cari_hareket.id "));
+        std::printf("movements opened: %lld ms\n", timer.elapsed());
+        if (!reports.loadTemplate(QStringLiteral("Cari_Ekstre.fr3")))
+            return 1;
+        reports.bind(QStringLiteral("Fr_Rapor_Ust"), module.Ds_Cari_Hareket_Cari);
+        reports.bind(QStringLiteral("Fr_Rapor_Alt"), module.Ds_Cari_Hareket);
+        reports.frxReport1->bindDataset(QStringLiteral("Fr_Firma"), registry.firma.get());
+        prepareAndWrite(reports, dir.filePath(QStringLiteral("Cari_Ekstre.pdf")));
+        module.Tbl_Cari_Hareket->close();
+        module.Tbl_Cari_Hareket_Cari->close();
+    }
+
+    {
+        std::printf("-- Bakiye Listesi (Tümü), %d accounts, %d movements\n", accounts, allMovements);
+        reporting::ReportInputs in;
+        in.account = 1;
+        in.accountGroup = 0;
+        const reporting::ReportPlan plan = reporting::mainReportPlan(7, in);
+        db::Dataset *balances = module.Tbl_Rapor;
+        QElapsedTimer timer;
+        timer.start();
+        balances->close();
+        balances->setSelectSql(plan.rapor.sql);
+        for (auto it = plan.rapor.params.begin(); it != plan.rapor.params.end(); ++it)
+            balances->setParam(it.key(), it.value());
+        balances->prepare();
+        balances->open();
+        std::printf("statement opened: %lld ms; peak memory %.0f MB\n", timer.elapsed(), peakMegabytes());
+        if (!reports.loadTemplate(plan.templateFile))
+            return 1;
+        reports.bind(QStringLiteral("Fr_Rapor"), module.Ds_Rapor);
+        reports.frxReport1->bindDataset(QStringLiteral("Fr_Firma"), registry.firma.get());
+        prepareAndWrite(reports, dir.filePath(QStringLiteral("Genel_Bakiye.pdf")));
+        std::printf("rows: %d\n", balances->recordCount());
+        balances->close();
+    }
+    return 0;
+}
