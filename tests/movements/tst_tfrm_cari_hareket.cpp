@@ -43,14 +43,7 @@ private:
     bool m_shift = false;
     TFrm_DataModule *dm() const { return m_company->module(); }
 
-    QVariant committed(const QString &sql)
-    {
-        Database reader;
-        reader.setFileName(dm()->IBDatabase->fileName());
-        reader.open();
-        Transaction tr(&reader);
-        return Query::scalar(&tr, sql);
-    }
+    QVariant committed(const QString &sql) const { return m_company->committed(sql); }
 
     std::unique_ptr<TFrm_Cari_Hareket> openWindow(int accountId)
     {

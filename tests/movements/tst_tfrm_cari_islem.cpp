@@ -46,15 +46,7 @@ private:
     std::unique_ptr<TFrm_DataModule_Firma> m_registry;
     TFrm_DataModule *dm() const { return m_company->module(); }
 
-    // Values as another reader sees them: only what was committed.
-    QVariant committed(const QString &sql)
-    {
-        Database reader;
-        reader.setFileName(dm()->IBDatabase->fileName());
-        reader.open();
-        Transaction tr(&reader);
-        return Query::scalar(&tr, sql);
-    }
+    QVariant committed(const QString &sql) const { return m_company->committed(sql); }
     // Values inside the window's transaction, committed or not.
     QVariant pending(const QString &sql) { return Query::scalar(dm()->IBTransaction, sql); }
 

@@ -25,15 +25,7 @@ private:
     std::unique_ptr<testsupport::CompanyFixture> m_company;
     TFrm_DataModule *dm() const { return m_company->module(); }
 
-    // A committed value as another connection reads it.
-    QVariant committed(const QString &sql)
-    {
-        Database reader;
-        reader.setFileName(dm()->IBDatabase->fileName());
-        reader.open();
-        Transaction tr(&reader);
-        return Query::scalar(&tr, sql);
-    }
+    QVariant committed(const QString &sql) const { return m_company->committed(sql); }
     // A value as the movement transaction sees it, uncommitted changes included.
     QVariant seen(const QString &sql) { return Query::scalar(dm()->IBTransaction, sql); }
 

@@ -195,11 +195,7 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select VADE_TARIHI from CARI_HAREKET where ID = %1").arg(id))
                      .toDate(), QDate(2027, 2, 1));
         m_page->pageLeave(false);
-        Database reader;
-        reader.setFileName(dm()->IBDatabase->fileName());
-        reader.open();
-        Transaction tr(&reader);
-        QCOMPARE(Query::scalar(&tr, QStringLiteral("select VADE_TARIHI from CARI_HAREKET where ID = %1").arg(id)).toDate(),
+        QCOMPARE(m_company->committed(QStringLiteral("select VADE_TARIHI from CARI_HAREKET where ID = %1").arg(id)).toDate(),
                  QDate(2027, 2, 1));
     }
 

@@ -45,11 +45,7 @@ private:
 
     int committedCount(const QString &where)
     {
-        Database reader;
-        reader.setFileName(dm()->IBDatabase->fileName());
-        reader.open();
-        Transaction tr(&reader);
-        return Query::scalar(&tr, QStringLiteral("select count(*) from CARI_HAREKET where ") + where).toInt();
+        return m_company->committed(QStringLiteral("select count(*) from CARI_HAREKET where ") + where).toInt();
     }
 
 private Q_SLOTS:

@@ -46,4 +46,13 @@ void CompanyFixture::exec(const QString &sql, const QVariantMap &params)
     m_module->IBTransaction->commitRetaining();
 }
 
+QVariant CompanyFixture::committed(const QString &sql) const
+{
+    db::Database reader;
+    reader.setFileName(m_module->IBDatabase->fileName());
+    reader.open();
+    db::Transaction tr(&reader);
+    return db::Query::scalar(&tr, sql);
+}
+
 } // namespace testsupport

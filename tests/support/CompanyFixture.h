@@ -25,6 +25,8 @@ public:
     QString settingsFolder() const;
     // Runs a statement in the movement transaction and commits it.
     void exec(const QString &sql, const QVariantMap &params = {});
+    // A value as another connection reads it: only what was committed.
+    QVariant committed(const QString &sql) const;
 
 private:
     std::unique_ptr<TemplateDatabase> m_template;
