@@ -98,23 +98,29 @@ void AccountPanel::setDataset(db::Dataset *account)
     refresh();
 }
 
+void showAccountValues(db::Dataset *account, const AccountLabels &labels)
+{
+    const bool has = account && account->isActive() && !account->isEmpty();
+    auto text = [&](const char *field) { return has ? account->field(QString::fromLatin1(field)).asString() : QString(); };
+    auto total = [&](const char *field) {
+        return has ? ui::formatNumber(account->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat) : QString();
+    };
+    labels.tel1->setText(text("TEL_NO_1"));
+    labels.tel2->setText(text("TEL_NO_2"));
+    labels.faks->setText(text("FAKS_NO"));
+    labels.gsm->setText(text("GSM_NO"));
+    labels.alacak->setText(total("TOPLAM_ALACAK"));
+    labels.borc->setText(total("TOPLAM_BORC"));
+    labels.bakiye->setText(total("TOPLAM_BAKIYE"));
+    labels.bakiyeDurum->setText(has ? TFrm_Cari_Islem::balanceStateText(text("BAKIYE_DURUM")) : QString());
+}
+
 void AccountPanel::refresh()
 {
     const bool has = m_account && m_account->isActive() && !m_account->isEmpty();
-    auto text = [&](const char *field) { return has ? m_account->field(QString::fromLatin1(field)).asString() : QString(); };
-    auto total = [&](const char *field) {
-        return has ? ui::formatNumber(m_account->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat) : QString();
-    };
     if (lblUnvani)
-        lblUnvani->setText(text("UNVANI"));
-    lblTel1->setText(text("TEL_NO_1"));
-    lblTel2->setText(text("TEL_NO_2"));
-    lblFaks->setText(text("FAKS_NO"));
-    lblGsm->setText(text("GSM_NO"));
-    lblAlacak->setText(total("TOPLAM_ALACAK"));
-    lblBorc->setText(total("TOPLAM_BORC"));
-    lblBakiye->setText(total("TOPLAM_BAKIYE"));
-    lblBakiyeDurum->setText(has ? TFrm_Cari_Islem::balanceStateText(text("BAKIYE_DURUM")) : QString());
+        lblUnvani->setText(has ? m_account->field(QStringLiteral("UNVANI")).asString() : QString());
+    showAccountValues(m_account, {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
 }
 
 } // namespace movements

@@ -14,6 +14,16 @@ class Dataset;
 
 namespace movements {
 
+// The labels of an account's telephones and totals, wherever a window shows them.
+struct AccountLabels
+{
+    QLabel *tel1, *tel2, *faks, *gsm;
+    QLabel *alacak, *borc, *bakiye, *bakiyeDurum;
+};
+
+// Fills the labels from the account's current row; all empty without one.
+void showAccountValues(db::Dataset *account, const AccountLabels &labels);
+
 class AccountPanel : public QFrame
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "TFrm_Cari_Islem.h"
 #include "MovementEntry.h"
 
+#include "AccountPanel.h"
 #include "AuditDialog.h"
 #include "Db.h"
 #include "EnterAsTab.h"
@@ -48,7 +49,6 @@ void openMovementEntry(EntryContext context, EntryMode mode, QWidget *parent)
 namespace {
 
 const QString kAmountFormat = QStringLiteral(",0.00;-,0.00");
-const QString kTotalFormat = QStringLiteral(",0.00 ;-,0.00 ");
 const QString kChoose = QStringLiteral("Seçiniz ...");
 
 db::Dataset *movement()
@@ -681,20 +681,11 @@ void TFrm_Cari_Islem::loadHeader()
     auto text = [&](const char *field) {
         return has ? account()->field(QString::fromLatin1(field)).asString() : QString();
     };
-    auto total = [&](const char *field) {
-        return has ? ui::formatNumber(account()->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat) : QString();
-    };
     lblUnvani->setText(text("UNVANI"));
     lblAdres1->setText(text("ADRES_1"));
     lblAdres2->setText(text("ADRES_2"));
-    lblTel1->setText(text("TEL_NO_1"));
-    lblTel2->setText(text("TEL_NO_2"));
-    lblFaks->setText(text("FAKS_NO"));
-    lblGsm->setText(text("GSM_NO"));
-    lblAlacak->setText(total("TOPLAM_ALACAK"));
-    lblBorc->setText(total("TOPLAM_BORC"));
-    lblBakiye->setText(total("TOPLAM_BAKIYE"));
-    lblBakiyeDurum->setText(balanceStateText(text("BAKIYE_DURUM")));
+    movements::showAccountValues(account(),
+                                 {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
 }
 
 void TFrm_Cari_Islem::cxButton1Click()

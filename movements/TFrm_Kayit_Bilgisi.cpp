@@ -14,13 +14,13 @@
 
 namespace {
 
-struct RowSpec
+struct AuditRow
 {
     const char16_t *caption;
     const char *field;
 };
 
-const RowSpec kRows[] = {
+const AuditRow kRows[] = {
     {u"Ekleme Tarihi", "EKLEME_TARIH"},
     {u"Ekleyen Kullanıcı", "EKLEYEN"},
     {u"Güncelleme Tarihi", "DUZENLEME_TARIH"},
@@ -70,14 +70,14 @@ void TFrm_Kayit_Bilgisi::buildLayout()
     QLabel **values[] = {&cxDBVerticalGrid1EKLEME_TARIH, &cxDBVerticalGrid1EKLEYEN, &cxDBVerticalGrid1DUZENLEME_TARIH,
                          &cxDBVerticalGrid1DUZENLEYEN};
     int row = 0;
-    for (const RowSpec &spec : kRows) {
-        auto *caption = new QLabel(QString::fromUtf16(spec.caption));
+    for (const AuditRow &entry : kRows) {
+        auto *caption = new QLabel(QString::fromUtf16(entry.caption));
         caption->setProperty("rowCaption", true);
         caption->setFixedWidth(150);
         caption->setMinimumHeight(22);
         rows->addWidget(caption, row, 0);
         auto *value = new QLabel;
-        value->setObjectName(QString::fromLatin1(spec.field));
+        value->setObjectName(QString::fromLatin1(entry.field));
         value->setProperty("rowValue", true);
         value->setMinimumHeight(22);
         rows->addWidget(value, row, 1);
@@ -122,8 +122,8 @@ void TFrm_Kayit_Bilgisi::FormShow()
     QLabel *values[] = {cxDBVerticalGrid1EKLEME_TARIH, cxDBVerticalGrid1EKLEYEN, cxDBVerticalGrid1DUZENLEME_TARIH,
                         cxDBVerticalGrid1DUZENLEYEN};
     int i = 0;
-    for (const RowSpec &spec : kRows)
-        values[i++]->setText(hasRow ? movement->field(QString::fromLatin1(spec.field)).asString() : QString());
+    for (const AuditRow &row : kRows)
+        values[i++]->setText(hasRow ? movement->field(QString::fromLatin1(row.field)).asString() : QString());
     cxButton1->setFocus();
 }
 
