@@ -1,7 +1,7 @@
 // Renders the report templates of Rapor/ on a small fixture company.
 //   render_report <Rapor folder> <output folder> [template name ...]
 // Each template is bound the way its report routine binds it (same SQL) and
-// written as <output>/<name>-<page>.png and <name>.txt. Runs headless.
+// written as <output>/<name>_<page>.png, <name>.pdf and <name>.txt. Runs headless.
 #include "AmountInWords.h"
 #include "Db.h"
 #include "PreparedReport.h"
@@ -442,7 +442,7 @@ int main(int argc, char **argv)
                 QFile::remove(out + "/" + old);
             const QStringList files = report::exportPng(pages, out + "/" + name, 100, &error);
             report::exportText(pages, out + "/" + name + ".txt");
-            if (files.isEmpty())
+            if (files.isEmpty() || !report::exportPdf(pages, out + "/" + name + ".pdf", &error))
                 throw report::ReportError(error);
             std::printf("%-28s %d sayfa\n", qPrintable(name), int(pages.pages.size()));
         } catch (const report::ReportError &e) {
