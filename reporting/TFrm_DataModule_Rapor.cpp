@@ -6,11 +6,14 @@
 #include "PreviewWindow.h"
 #include "ReportProgress.h"
 #include "ReportDispatch.h"
+#include "ReportError.h"
 #include "ReportFilter.h"
 #include "TFrm_DataModule.h"
 
 #include "Db.h"
 #include "DetailedFilter.h"
+
+#include <QFileInfo>
 
 TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
 
@@ -76,11 +79,28 @@ void TFrm_DataModule_Rapor::showReport(QWidget *parent)
     std::optional<report::PreparedReport> pages = report::prepareWithProgress(*frxReport1, parent);
     if (!pages || pages->cancelled)
         return;
-    report::PreviewWindow::run(std::move(*pages), parent);
+    // "Tasarla" in the preview opens the designer on this template (once
+    // a designer is there) and shows the report as the saved template prints it.
+    report::PreviewWindow::Redesign redesign;
+    if (reporting::designReport)
+        redesign = [this](QWidget *preview) -> std::optional<report::PreparedReport> {
+            reporting::designReport(frxReport1->fileName(), preview);
+            try {
+                return report::prepareWithProgress(*frxReport1, preview);
+            } catch (const report::ReportError &e) {
+                ui::showMessage(e.message(), QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, preview);
+                return std::nullopt;
+            }
+        };
+    report::PreviewWindow::run(std::move(*pages), parent, std::move(redesign));
 }
 
 void TFrm_DataModule_Rapor::designLoadedReport(QWidget *parent)
 {
+    // A template that could not be loaded is designed from the empty report
+    // and saved under its own name, which creates a missing file.
+    if (!frxReport1->hasTemplate())
+        frxReport1->setTemplate(report::ReportTemplate::emptyReport(), QFileInfo(frxReport1->fileName()).absolutePath());
     if (reporting::designReport)
         reporting::designReport(frxReport1->fileName(), parent);
     else

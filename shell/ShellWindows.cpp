@@ -4,6 +4,7 @@
 #include "AccountSearch.h"
 #include "Notes.h"
 #include "ReportDispatch.h"
+#include "TFRMTANIMLIRAPOR.h"
 
 ShellWindows::Opener ShellWindows::companies;
 ShellWindows::Opener ShellWindows::users;
@@ -20,7 +21,7 @@ ShellWindows::Opener ShellWindows::accountMovements = movements::openAccountMove
 ShellWindows::Opener ShellWindows::groupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer;
 ShellWindows::Opener ShellWindows::accountImport;
-ShellWindows::Opener ShellWindows::reportDesign;
+ShellWindows::Opener ShellWindows::reportDesign = TFRMTANIMLIRAPOR::open;
 ShellWindows::Opener ShellWindows::dueListReport = [](QWidget *parent) { reporting::printDueList(parent); };
 std::function<void(int, QWidget *)> ShellWindows::report = [](int number, QWidget *parent) {
     reporting::runMainReport(number, parent);

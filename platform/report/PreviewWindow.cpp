@@ -69,8 +69,11 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     auto *findNextButton = button(QStringLiteral("Sonraki"), this);
     m_findLabel = new QLabel(this);
     auto *closeButton = button(QStringLiteral("Kapat"), this);
-    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, zoomInButton, zoomOutButton, m_first,
-                                                       m_prior, m_pageLabel, m_next, m_last})
+    m_designButton = button(QStringLiteral("Tasarla"), this);
+    m_designButton->setObjectName(QStringLiteral("designButton"));
+    m_designButton->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, m_designButton, zoomInButton,
+                                                       zoomOutButton, m_first, m_prior, m_pageLabel, m_next, m_last})
         bar->addWidget(w);
     bar->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *>{m_findEdit, findPrior, findNextButton, m_findLabel})
@@ -89,6 +92,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     layout->addWidget(m_scroll, 1);
 
     connect(printButton, &QToolButton::clicked, this, &PreviewWindow::print);
+    connect(m_designButton, &QToolButton::clicked, this, &PreviewWindow::redesign);
     connect(m_findEdit, &QLineEdit::textEdited, this, [this](const QString &text) { find(text); });
     connect(m_findEdit, &QLineEdit::returnPressed, this, &PreviewWindow::findNext);
     connect(findNextButton, &QToolButton::clicked, this, &PreviewWindow::findNext);
@@ -116,10 +120,35 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     showPage();
 }
 
-void PreviewWindow::run(PreparedReport report, QWidget *parent)
+void PreviewWindow::run(PreparedReport report, QWidget *parent, Redesign redesign)
 {
     PreviewWindow window(std::move(report), parent);
+    window.setRedesign(std::move(redesign));
     window.exec();
+}
+
+void PreviewWindow::setRedesign(Redesign redesign)
+{
+    m_redesign = std::move(redesign);
+    m_designButton->setVisible(bool(m_redesign));
+}
+
+void PreviewWindow::setReport(PreparedReport report)
+{
+    m_report = std::move(report);
+    m_finds.clear();
+    m_find = -1;
+    m_findLabel->clear();
+    m_page = 0;
+    showPage();
+}
+
+void PreviewWindow::redesign()
+{
+    if (!m_redesign)
+        return;
+    if (std::optional<PreparedReport> pages = m_redesign(this); pages && !pages->cancelled)
+        setReport(std::move(*pages));
 }
 
 QSize PreviewWindow::pageImageSize() const

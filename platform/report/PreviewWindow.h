@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,11 +33,21 @@ public:
     // dialog. Tests set it to choose the path themselves.
     static inline std::function<QString(const QString &filter)> exportFileChooser;
 
+    // Opens the designer on the template of the report shown and, when it
+    // closes, gives the report prepared anew (no value keeps the pages shown).
+    using Redesign = std::function<std::optional<PreparedReport>(QWidget *parent)>;
+
     explicit PreviewWindow(PreparedReport report, QWidget *parent = nullptr);
 
-    // Shows the report modally; returns when the window closes.
-    static void run(PreparedReport report, QWidget *parent = nullptr);
+    // Shows the report modally; returns when the window closes. With a
+    // redesign the window offers "Tasarla".
+    static void run(PreparedReport report, QWidget *parent = nullptr, Redesign redesign = {});
 
+    void setRedesign(Redesign redesign);
+    // Shows other pages in place of the report's, from the first page.
+    void setReport(PreparedReport report);
+
+    const PreparedReport &report() const { return m_report; }
     int pageIndex() const { return m_page; }
     int pageCount() const { return int(m_report.pages.size()); }
     double zoom() const { return m_zoom; }
@@ -70,6 +81,8 @@ public:
 public Q_SLOTS:
     void print();
     void exportPdf();
+    // "Tasarla": the designer, then the report as it is prepared afterwards.
+    void redesign();
     // Asks for the file (exportFileChooser or the save dialog) and writes it;
     // a failure is told in a message box.
     void exportAs(report::PreviewWindow::ExportFormat format);
@@ -91,6 +104,8 @@ private:
     QLabel *m_image;
     QLabel *m_pageLabel;
     QToolButton *m_first, *m_prior, *m_next, *m_last;
+    QToolButton *m_designButton;
+    Redesign m_redesign;
     QLineEdit *m_findEdit;
     QLabel *m_findLabel;
     QList<Found> m_finds;

@@ -107,25 +107,26 @@ private Q_SLOTS:
             << QVariantMap{{"id_no", 7}, {"TARIH1", feb1}, {"TARIH2", mar31}};
         QTest::newRow("6 no dates")
             << 6 << false << false << "rapor"
-            << "select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,"
-               "B.TEL_NO_1,B.GSM_NO from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id\nAND "
-               "B.cari_grup_id=:id_no  \ngroup by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n ORDER BY B.UNVANI"
+            << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
+               "from\n(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) alacak_tutar from "
+               "CARI_HAREKET A where 1=1\n group by A.cari_kart_id) A ,CARI_KART B where A.cari_kart_id=B.id\nAND B.cari_grup_id=:id_no  \n"
+               "group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n ORDER BY B.UNVANI"
             << QVariantMap{{"id_no", 3}};
         QTest::newRow("9 creditors of the group in a movement range")
             << 9 << true << false << "rapor"
-            << "select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,"
-               "B.TEL_NO_1,B.GSM_NO from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id \nAND "
-               "(B.cari_grup_id=:id_no) \n AND (A.TARIH >=:TARIH1 and A.TARIH <=:TARIH2) \n group by "
-               "B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as "
-               "numeric(9,2)) < 0)\n ORDER BY B.UNVANI"
+            << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
+               "from\n(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) alacak_tutar from "
+               "CARI_HAREKET A where 1=1\n AND (A.TARIH >=:TARIH1 and A.TARIH <=:TARIH2) \n group by A.cari_kart_id) A ,CARI_KART B "
+               "where A.cari_kart_id=B.id\nAND (B.cari_grup_id=:id_no) \ngroup by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n "
+               "HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as numeric(18,2)) < 0)\n ORDER BY B.UNVANI"
             << QVariantMap{{"id_no", 3}, {"TARIH1", feb1}, {"TARIH2", mar31}};
         QTest::newRow("10 debtors of all in a due range")
             << 10 << false << true << "rapor"
-            << "select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,"
-               "B.TEL_NO_1,B.GSM_NO from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id \n AND "
-               "(A.vade_TARIHi >=:TARIH3 and A.vade_TARIHi <=:TARIH4) \n group by "
-               "B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as "
-               "numeric(9,2)) > 0)\n ORDER BY B.UNVANI"
+            << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
+               "from\n(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) alacak_tutar from "
+               "CARI_HAREKET A where 1=1\n AND (A.vade_TARIHi >=:TARIH3 and A.vade_TARIHi <=:TARIH4) \n group by A.cari_kart_id) A ,CARI_KART B "
+               "where A.cari_kart_id=B.id\ngroup by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n HAVING (cast(sum(A.borc_tutar) "
+               "- sum(A.alacak_tutar) as numeric(18,2)) > 0)\n ORDER BY B.UNVANI"
             << QVariantMap{{"TARIH3", mar1}, {"TARIH4", apr30}};
         QTest::newRow("16 selected group") << 16 << false << false << "ust"
                                            << "select * from CARI_KART WHERE cari_grup_id =:id_no\n ORDER BY UNVANI"

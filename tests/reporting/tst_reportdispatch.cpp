@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace reporting;
@@ -405,6 +406,18 @@ private Q_SLOTS:
         verifyReportDatasetsClosed();
     }
 
+    // A balance beyond what numeric(9,2) holds still ranks its account.
+    void largeBalancesStayInTheLists()
+    {
+        m_company->exec(QStringLiteral("insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, "
+                                       "EVRAK_TIPI, ISLEM_YERI) values (31, 3, '2026-02-16', 'B', 30000000, 'FATURA', 'CH')"));
+        PreviewCatcher caught({QStringLiteral("CARI_KODU"), {}, {}, {}});
+        answerFilter({"", "", "", ""});
+        runMainReport(10);
+        QCOMPARE(caught.shown, 1);
+        QCOMPARE(caught.rapor, (QStringList{"BET", "O'NEIL"}));
+    }
+
     void aRangeNeedsBothDates_data()
     {
         QTest::addColumn<QStringList>("dates");
@@ -550,6 +563,46 @@ private Q_SLOTS:
         designMovementReport(QStringLiteral("Alacak Dekontu"));
         QCOMPARE(caught.shown, 1);
         QCOMPARE(caught.file, QStringLiteral("Alacak_Dekontu.fr3"));
+    }
+
+    // "Tasarla" in the preview opens the designer on the template shown and
+    // then shows the report as the saved template prints it; without a
+    // designer the preview has no such button.
+    void previewRedesignsItsReport()
+    {
+        writeTemplate(QStringLiteral("Cari_Ekstre.fr3"),
+                      QStringLiteral("<reportTitle height=\"10\"><text x=\"0\" y=\"0\" width=\"100\" height=\"6\">"
+                                     "Eski başlık</text></reportTitle>"));
+        QStringList designed;
+        designReport = [&designed](const QString &path, QWidget *) {
+            designed << path;
+            report::ReportTemplate edited = Frm_DataModule_Rapor->frxReport1->reportTemplate();
+            edited.pages[0].reportTitle->objects[0].text = QStringLiteral("Yeni başlık");
+            Frm_DataModule_Rapor->frxReport1->setTemplate(edited);
+        };
+        QStringList shown;
+        bool designOffered = false;
+        testsupport::whenModalShows<report::PreviewWindow>([&](report::PreviewWindow *preview) {
+            auto *design = preview->findChild<QToolButton *>(QStringLiteral("designButton"));
+            designOffered = design->isVisibleTo(preview);
+            shown << preview->report().toText();
+            design->click();
+            shown << preview->report().toText();
+            preview->reject();
+        });
+        runMainReport(0);
+        QVERIFY(designOffered);
+        QCOMPARE(designed, QStringList{rapor(QStringLiteral("Cari_Ekstre.fr3"))});
+        QVERIFY(shown.value(0).contains(QStringLiteral("Eski başlık")));
+        QVERIFY(shown.value(1).contains(QStringLiteral("Yeni başlık")));
+
+        designReport = nullptr;
+        testsupport::whenModalShows<report::PreviewWindow>([&](report::PreviewWindow *preview) {
+            designOffered = preview->findChild<QToolButton *>(QStringLiteral("designButton"))->isVisibleTo(preview);
+            preview->reject();
+        });
+        runMainReport(0);
+        QVERIFY(!designOffered);
     }
 
     // The stock statements walk the slip lines of each movement, and the slip-line

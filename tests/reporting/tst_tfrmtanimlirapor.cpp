@@ -1,0 +1,128 @@
+// The "Çıktı Tasarla" window: it starts in the template folder beside the
+// program, lists only templates, follows the folder tree to other folders,
+// and opens the designer on the file chosen (or on what the engine holds).
+#include "AppPaths.h"
+#include "ReportTemplate.h"
+#include "TFRMTANIMLIRAPOR.h"
+#include "TFrm_DataModule_Rapor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList listed(const TFRMTANIMLIRAPOR &window)
+{
+    QStringList names;
+    for (int row = 0; row < window.FileListBox1->count(); ++row)
+        names << window.FileListBox1->item(row)->text();
+    return names;
+}
+
+} // namespace
+
+class TstTfrmTanimliRapor : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFrm_DataModule_Rapor> m_reports;
+    QStringList m_designed; // paths the designer was opened on
+
+    QString rapor() const { return m_dir.filePath(QStringLiteral("Rapor")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(rapor());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Baska")));
+        data::AppPaths::setProgramFolderForTests(m_dir.path());
+        const QByteArray xml = report::toXml(report::ReportTemplate::emptyReport());
+        writeFile(rapor() + QStringLiteral("/Zarf.fr3"), xml);
+        writeFile(rapor() + QStringLiteral("/Cari_Ekstre.fr3"), xml);
+        writeFile(rapor() + QStringLiteral("/notlar.txt"), "not a template");
+        writeFile(m_dir.filePath(QStringLiteral("Baska/Ozel.fr3")), xml);
+        m_reports = std::make_unique<TFrm_DataModule_Rapor>();
+        m_designed.clear();
+        reporting::designReport = [this](const QString &path, QWidget *) { m_designed << path; };
+    }
+
+    void cleanup()
+    {
+        reporting::designReport = nullptr;
+        m_reports.reset();
+    }
+
+    void startsInTheTemplateFolderWithTheFirstFileChosen()
+    {
+        TFRMTANIMLIRAPOR window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Çıktı Tasarla"));
+        QCOMPARE(window.size(), QSize(441, 471));
+        QCOMPARE(window.currentFolder(), QDir(rapor()).absolutePath());
+        QCOMPARE(window.Label1->text(), QDir::toNativeSeparators(QDir(rapor()).absolutePath()));
+        QCOMPARE(listed(window), (QStringList{"Cari_Ekstre.fr3", "Zarf.fr3"}));
+        QCOMPARE(window.selectedFile(), QDir(rapor()).absoluteFilePath(QStringLiteral("Cari_Ekstre.fr3")));
+        QVERIFY(window.btnKapat->font().bold());
+    }
+
+    void designsTheChosenFile()
+    {
+        TFRMTANIMLIRAPOR window;
+        window.FileListBox1->setCurrentRow(1);
+        window.btnTasarla->click();
+        const QString zarf = QDir(rapor()).absoluteFilePath(QStringLiteral("Zarf.fr3"));
+        QCOMPARE(m_designed, QStringList{zarf});
+        QCOMPARE(m_reports->frxReport1->fileName(), zarf);
+        QVERIFY(m_reports->frxReport1->hasTemplate());
+    }
+
+    // The folder tree moves the list to another folder, whose templates open too.
+    void browsesToAnotherFolder()
+    {
+        TFRMTANIMLIRAPOR window;
+        auto *model = window.DirectoryListBox1->model();
+        QModelIndex other;
+        QTRY_VERIFY((other = static_cast<QFileSystemModel *>(model)->index(m_dir.filePath(QStringLiteral("Baska")))).isValid());
+        window.DirectoryListBox1->setCurrentIndex(other);
+        QCOMPARE(listed(window), QStringList{"Ozel.fr3"});
+        QVERIFY(window.Label1->text().endsWith(QStringLiteral("Baska")));
+        window.btnTasarla->click();
+        QCOMPARE(m_designed, QStringList{QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Baska/Ozel.fr3"))});
+    }
+
+    // With no template in the folder the designer opens on what the engine
+    // holds; a report that could not be loaded is designed from the empty one.
+    void anEmptyFolderDesignsWhatTheEngineHolds()
+    {
+        QVERIFY(!m_reports->frxReport1->loadFromFile(rapor() + QStringLiteral("/Eksik.fr3")));
+        TFRMTANIMLIRAPOR window;
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Bos")));
+        window.setFolder(m_dir.filePath(QStringLiteral("Bos")));
+        QVERIFY(listed(window).isEmpty());
+        QVERIFY(window.selectedFile().isEmpty());
+        window.btnTasarla->click();
+        QCOMPARE(m_designed, QStringList{rapor() + QStringLiteral("/Eksik.fr3")});
+        QVERIFY(m_reports->frxReport1->hasTemplate());
+        QCOMPARE(m_reports->frxReport1->reportTemplate().pages.size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(TstTfrmTanimliRapor)
+#include "tst_tfrmtanimlirapor.moc"
