@@ -12,6 +12,12 @@
 
 namespace report {
 
+const std::shared_ptr<const ItemStyle> &PreparedItem::defaultStyle()
+{
+    static const std::shared_ptr<const ItemStyle> style = std::make_shared<const ItemStyle>();
+    return style;
+}
+
 namespace {
 
 // Texts are measured on an image of this resolution, fine enough that the
@@ -32,18 +38,18 @@ const QImage &measureDevice()
 int textFlags(const PreparedItem &item)
 {
     int flags = 0;
-    switch (item.align) {
+    switch (item.style->align) {
     case HAlign::Left: flags |= Qt::AlignLeft; break;
     case HAlign::Center: flags |= Qt::AlignHCenter; break;
     case HAlign::Right: flags |= Qt::AlignRight; break;
     case HAlign::Justify: flags |= Qt::AlignJustify; break;
     }
-    switch (item.valign) {
+    switch (item.style->valign) {
     case VAlign::Top: flags |= Qt::AlignTop; break;
     case VAlign::Center: flags |= Qt::AlignVCenter; break;
     case VAlign::Bottom: flags |= Qt::AlignBottom; break;
     }
-    if (item.wordWrap)
+    if (item.style->wordWrap)
         flags |= Qt::TextWordWrap;
     return flags;
 }
@@ -78,42 +84,42 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const auto &item : page.items) {
         const QRectF r = px(item.rect);
-        switch (item.kind) {
+        switch (item.style->kind) {
         case ObjectKind::Line:
-            painter.setPen(penOf(item.frame, dotsPerMm));
+            painter.setPen(penOf(item.style->frame, dotsPerMm));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case ObjectKind::Text:
         case ObjectKind::Rect:
         case ObjectKind::Picture:
-            if (item.fill.isValid())
-                painter.fillRect(r, item.fill);
-            if (item.kind == ObjectKind::Picture && !item.image.isNull()) {
+            if (item.style->fill.isValid())
+                painter.fillRect(r, item.style->fill);
+            if (item.style->kind == ObjectKind::Picture && !item.image.isNull()) {
                 QRectF target = r;
-                if (item.keepAspect) {
+                if (item.style->keepAspect) {
                     QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                     target = QRectF(r.topLeft(), s);
                 }
                 painter.drawImage(target, item.image);
             }
-            if (item.kind == ObjectKind::Text && !item.text.isEmpty()) {
-                painter.setFont(item.font);
-                painter.setPen(item.textColor);
+            if (item.style->kind == ObjectKind::Text && !item.text.isEmpty()) {
+                painter.setFont(item.style->font);
+                painter.setPen(item.style->textColor);
                 const double pad = kTextPadding * dotsPerMm;
                 painter.save();
                 painter.setClipRect(r);
                 painter.drawText(r.adjusted(pad, pad, -pad, -pad), textFlags(item), item.text);
                 painter.restore();
             }
-            if (item.frame.any()) {
-                painter.setPen(penOf(item.frame, dotsPerMm));
-                if (item.frame.left)
+            if (item.style->frame.any()) {
+                painter.setPen(penOf(item.style->frame, dotsPerMm));
+                if (item.style->frame.left)
                     painter.drawLine(r.topLeft(), r.bottomLeft());
-                if (item.frame.top)
+                if (item.style->frame.top)
                     painter.drawLine(r.topLeft(), r.topRight());
-                if (item.frame.right)
+                if (item.style->frame.right)
                     painter.drawLine(r.topRight(), r.bottomRight());
-                if (item.frame.bottom)
+                if (item.style->frame.bottom)
                     painter.drawLine(r.bottomLeft(), r.bottomRight());
             }
             break;
@@ -184,7 +190,7 @@ QList<QStringList> textRows(const PreparedPage &page)
     // Tops in tenths of a mm, then left edges.
     std::map<qint64, std::vector<std::pair<double, QString>>> lines;
     for (const auto &item : page.items)
-        if (item.kind == ObjectKind::Text)
+        if (item.style->kind == ObjectKind::Text)
             lines[qRound64(item.rect.top() * 10)].push_back({item.rect.left(), item.text});
     QList<QStringList> rows;
     for (auto &[top, cells] : lines) {

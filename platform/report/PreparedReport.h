@@ -11,18 +11,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "ReportTemplate.h"
 
 class QPainter;
 
 namespace report {
 
-struct PreparedItem
+// How the items laid out from one template object look. Every item of that
+// object shares one, so a long report keeps little more than each item's
+// place and text.
+struct ItemStyle
 {
     ObjectKind kind = ObjectKind::Text;
     QString name; // the template object's name
-    QRectF rect;
-    QString text;
     QFont font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;
@@ -30,8 +33,17 @@ struct PreparedItem
     QColor textColor = Qt::black;
     Frame frame;
     QColor fill;
-    QImage image;
     bool keepAspect = true;
+};
+
+struct PreparedItem
+{
+    QRectF rect;
+    QString text;
+    QImage image; // pictures
+    std::shared_ptr<const ItemStyle> style = defaultStyle(); // never null
+
+    static const std::shared_ptr<const ItemStyle> &defaultStyle();
 };
 
 struct PreparedPage

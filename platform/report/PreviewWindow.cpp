@@ -338,7 +338,7 @@ bool PreviewWindow::find(const QString &text)
             const auto &items = m_report.pages[p].items;
             QList<Found> onPage;
             for (int i = 0; i < items.size(); ++i)
-                if (items[i].kind == ObjectKind::Text && db::values::turkishFold(items[i].text).contains(needle))
+                if (items[i].style->kind == ObjectKind::Text && db::values::turkishFold(items[i].text).contains(needle))
                     onPage.append({p, i});
             // Reading order: top to bottom, then left to right.
             std::stable_sort(onPage.begin(), onPage.end(), [&items](const Found &a, const Found &b) {

@@ -61,14 +61,24 @@ std::shared_ptr<Expression> parseBare(const QString &text)
     return Expression::parse(t);
 }
 
-QFont fontOf(const ReportObject &o)
+std::shared_ptr<const ItemStyle> styleOf(const ReportObject &o)
 {
-    QFont f(o.fontFamily);
-    f.setPointSizeF(o.fontSize);
-    f.setBold(o.bold);
-    f.setItalic(o.italic);
-    f.setUnderline(o.underline);
-    return f;
+    auto style = std::make_shared<ItemStyle>();
+    style->kind = o.kind;
+    style->name = o.name;
+    style->font = QFont(o.fontFamily);
+    style->font.setPointSizeF(o.fontSize);
+    style->font.setBold(o.bold);
+    style->font.setItalic(o.italic);
+    style->font.setUnderline(o.underline);
+    style->align = o.align;
+    style->valign = o.valign;
+    style->wordWrap = o.wordWrap;
+    style->textColor = o.textColor;
+    style->frame = o.frame;
+    style->fill = o.fill;
+    style->keepAspect = o.keepAspect;
+    return style;
 }
 
 struct CompiledObject
@@ -76,7 +86,7 @@ struct CompiledObject
     const ReportObject *source;
     TextTemplate text;
     std::shared_ptr<Expression> picture;
-    QFont font;
+    std::shared_ptr<const ItemStyle> style;
 };
 
 struct CompiledBand
@@ -192,7 +202,7 @@ private:
     {
         CompiledBand cb;
         for (const auto &o : band.objects) {
-            CompiledObject co{&o, {}, {}, fontOf(o)};
+            CompiledObject co{&o, {}, {}, styleOf(o)};
             if (o.kind == ObjectKind::Text)
                 co.text = TextTemplate::parse(o.text);
             if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
@@ -290,21 +300,12 @@ private:
         for (const auto &co : cb.objects) {
             const ReportObject &o = *co.source;
             PreparedItem item;
-            item.kind = o.kind;
-            item.name = o.name;
             item.rect = o.rect;
-            item.font = co.font;
-            item.align = o.align;
-            item.valign = o.valign;
-            item.wordWrap = o.wordWrap;
-            item.textColor = o.textColor;
-            item.frame = o.frame;
-            item.fill = o.fill;
-            item.keepAspect = o.keepAspect;
+            item.style = co.style;
             if (o.kind == ObjectKind::Text) {
                 item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, o.format); });
                 if (o.growToFit) {
-                    const double need = textHeight(item.text, item.font, o.rect.width() - 2 * kTextPadding, o.wordWrap)
+                    const double need = textHeight(item.text, co.style->font, o.rect.width() - 2 * kTextPadding, o.wordWrap)
                                         + 2 * kTextPadding;
                     if (need > o.rect.height()) {
                         const double below = std::max(0.0, band.height - o.rect.bottom());
@@ -329,6 +330,9 @@ private:
 
     void put(const Evaluated &e, double x, double y)
     {
+        // The run that only counts the pages for [TotalPages#] keeps no items.
+        if (m_usesTotalPages && m_totalPages == 0)
+            return;
         for (auto item : e.items) {
             item.rect.translate(x, y);
             m_page->items.push_back(std::move(item));
@@ -382,6 +386,7 @@ private:
             const Evaluated e = evaluate(*footer, width());
             put(e, left(), m_page->size.height() - m_pageTemplate->marginBottom - footer->height);
         }
+        m_page->items.squeeze(); // a long report keeps thousands of pages
     }
 
     void newPage()
@@ -579,11 +584,16 @@ PreparedReport Report::prepare(const Progress &progress)
     if (!m_loaded)
         throw ReportError(m_error.isEmpty() ? QStringLiteral("Yüklü rapor şablonu yok.") : m_error);
     try {
-        Engine first(m_template, m_datasets, m_hook, m_folder, progress, 0);
-        PreparedReport result = first.run();
-        if (!first.usesTotalPages())
-            return result;
-        Engine second(m_template, m_datasets, m_hook, m_folder, progress, int(result.pages.size()));
+        int pageCount = 0;
+        {
+            Engine first(m_template, m_datasets, m_hook, m_folder, progress, 0);
+            PreparedReport result = first.run();
+            if (!first.usesTotalPages())
+                return result;
+            // Only the count is needed: the first pages go before the second run lays out its own.
+            pageCount = int(result.pages.size());
+        }
+        Engine second(m_template, m_datasets, m_hook, m_folder, progress, pageCount);
         return second.run();
     } catch (const Cancelled &) {
         PreparedReport cancelled;

@@ -34,12 +34,12 @@ bool writeFile(const QString &path, const QByteArray &data, const QString &what,
 
 QString textStyle(const PreparedItem &item)
 {
-    const QFont &f = item.font;
+    const QFont &f = item.style->font;
     const double points = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
     QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;padding:%5;font-family:'%6';font-size:%7pt;color:%8;")
                         .arg(mm(item.rect.left()), mm(item.rect.top()), mm(item.rect.width()), mm(item.rect.height()),
                              mm(kTextPadding), f.family().toHtmlEscaped(), QString::number(points, 'f', 1),
-                             item.textColor.name());
+                             item.style->textColor.name());
     if (f.bold())
         style += QStringLiteral("font-weight:bold;");
     if (f.italic())
@@ -47,10 +47,10 @@ QString textStyle(const PreparedItem &item)
     if (f.underline())
         style += QStringLiteral("text-decoration:underline;");
     static const char *const aligns[] = {"left", "center", "right", "justify"};
-    style += QStringLiteral("text-align:%1;").arg(QLatin1String(aligns[int(item.align)]));
+    style += QStringLiteral("text-align:%1;").arg(QLatin1String(aligns[int(item.style->align)]));
     static const char *const valigns[] = {"flex-start", "center", "flex-end"};
-    style += QStringLiteral("justify-content:%1;").arg(QLatin1String(valigns[int(item.valign)]));
-    style += item.wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
+    style += QStringLiteral("justify-content:%1;").arg(QLatin1String(valigns[int(item.style->valign)]));
+    style += item.style->wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
     return style;
 }
 
@@ -59,7 +59,7 @@ QString backgroundUri(const PreparedPage &page)
 {
     PreparedPage background = page;
     for (auto &item : background.items)
-        if (item.kind == ObjectKind::Text)
+        if (item.style->kind == ObjectKind::Text)
             item.text.clear();
     QByteArray png;
     QBuffer buffer(&png);
@@ -102,7 +102,7 @@ bool exportHtml(const PreparedReport &report, const QString &path, QString *erro
                     .arg(p + 1)
                     .arg(mm(page.size.width()), mm(page.size.height()), backgroundUri(page));
         for (const auto &item : page.items) {
-            if (item.kind != ObjectKind::Text || item.text.isEmpty())
+            if (item.style->kind != ObjectKind::Text || item.text.isEmpty())
                 continue;
             html += QStringLiteral("<div style=\"%1\"><span>%2</span></div>\n")
                         .arg(textStyle(item), item.text.toHtmlEscaped());
