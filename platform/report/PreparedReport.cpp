@@ -140,7 +140,7 @@ QImage renderImage(const PreparedPage &page, double dpi)
     return image;
 }
 
-bool exportPdf(const PreparedReport &report, const QString &path, QString *error)
+bool exportPdf(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
 {
     QPdfWriter writer(path);
     writer.setResolution(600);
@@ -155,7 +155,15 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
         return false;
     }
     const double dotsPerMm = writer.resolution() / 25.4;
-    for (int i = 0; i < report.pages.size(); ++i) {
+    const int total = int(report.pages.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total)) {
+            painter.end();
+            QFile::remove(path);
+            if (error)
+                error->clear();
+            return false;
+        }
         if (i > 0) {
             writer.setPageSize(QPageSize(report.pages[i].size, QPageSize::Millimeter));
             writer.newPage();
@@ -170,10 +178,19 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
     return true;
 }
 
-QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi, QString *error)
+QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi, QString *error,
+                      const PageProgress &progress)
 {
     QStringList files;
-    for (int i = 0; i < report.pages.size(); ++i) {
+    const int total = int(report.pages.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total)) {
+            for (const QString &file : std::as_const(files))
+                QFile::remove(file);
+            if (error)
+                error->clear();
+            return {};
+        }
         const QString file = QStringLiteral("%1_%2.png").arg(basePath).arg(i + 1);
         if (!renderImage(report.pages[i], dpi).save(file, "PNG")) {
             if (error)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "ReportTemplate.h"
@@ -80,10 +81,19 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm);
 // A page as an image at `dpi`, white behind.
 QImage renderImage(const PreparedPage &page, double dpi);
 
-// Writes every page to a PDF with its fonts embedded. False with `error` set on failure.
-bool exportPdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
-// Writes one PNG per page: `basePath`_1.png, _2.png ...; returns the files written.
-QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi = 150, QString *error = nullptr);
+// Told the pages done and the page count as page-by-page work (printing,
+// exports) goes on; false stops the work.
+using PageProgress = std::function<bool(int done, int total)>;
+
+// Writes every page to a PDF with its fonts embedded. False with `error` set
+// on failure; false with `error` empty when `progress` stopped it (the
+// unfinished file is removed).
+bool exportPdf(const PreparedReport &report, const QString &path, QString *error = nullptr,
+               const PageProgress &progress = {});
+// Writes one PNG per page: `basePath`_1.png, _2.png ...; returns the files
+// written (those of a stopped export are removed).
+QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi = 150, QString *error = nullptr,
+                      const PageProgress &progress = {});
 // The text dump (toText) as a file in UTF-8.
 bool exportText(const PreparedReport &report, const QString &path, QString *error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "ReportExport.h"
+#include "ReportProgress.h"
 #include "Values.h"
 
 #include <QFileDialog>
@@ -218,7 +219,7 @@ void PreviewWindow::showPage()
     m_image->setPixmap(QPixmap::fromImage(image));
 }
 
-void PreviewWindow::printTo(QPrinter &printer, int from, int to) const
+void PreviewWindow::printTo(QPrinter &printer, int from, int to, const PageProgress &progress) const
 {
     if (m_report.pages.isEmpty())
         return;
@@ -232,6 +233,10 @@ void PreviewWindow::printTo(QPrinter &printer, int from, int to) const
         return;
     const double dotsPerMm = printer.resolution() / 25.4;
     for (int i = first; i <= last; ++i) {
+        if (progress && !progress(i - first, last - first + 1)) {
+            printer.abort();
+            break;
+        }
         if (i > first) {
             printer.setPageSize(QPageSize(m_report.pages[i].size, QPageSize::Millimeter));
             printer.newPage();
@@ -253,12 +258,13 @@ void PreviewWindow::print()
     dialog.setMinMax(1, std::max(1, pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    PageProgressWindow window(QStringLiteral("Yazdırılıyor..."), this);
     if (printer.printRange() == QPrinter::PageRange)
-        printTo(printer, printer.fromPage(), printer.toPage());
+        printTo(printer, printer.fromPage(), printer.toPage(), window.progress());
     else if (printer.printRange() == QPrinter::CurrentPage)
-        printTo(printer, m_page + 1, m_page + 1);
+        printTo(printer, m_page + 1, m_page + 1, window.progress());
     else
-        printTo(printer);
+        printTo(printer, 0, 0, window.progress());
 }
 
 void PreviewWindow::exportPdf()
@@ -285,13 +291,14 @@ QString PreviewWindow::exportFilter(ExportFormat format)
     return {};
 }
 
-bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *error) const
+bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *error,
+                             const PageProgress &progress) const
 {
     switch (format) {
     case ExportFormat::Pdf:
-        return report::exportPdf(m_report, path, error);
+        return report::exportPdf(m_report, path, error, progress);
     case ExportFormat::Html:
-        return exportHtml(m_report, path, error);
+        return exportHtml(m_report, path, error, progress);
     case ExportFormat::Xls:
         return exportXls(m_report, path, error);
     case ExportFormat::Csv:
@@ -300,7 +307,7 @@ bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *
         QString base = path;
         if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
             base.chop(4);
-        return exportPng(m_report, base, 150, error).size() == m_report.pages.size();
+        return exportPng(m_report, base, 150, error, progress).size() == m_report.pages.size();
     }
     case ExportFormat::Text:
         return exportText(m_report, path, error);
@@ -322,7 +329,9 @@ void PreviewWindow::exportAs(ExportFormat format)
     if (suffix.isEmpty() || !filter.contains(QStringLiteral("*.") + suffix.toLower()))
         path += extension;
     QString error;
-    if (!exportTo(format, path, &error))
+    PageProgressWindow window(QStringLiteral("Dışa aktarılıyor..."), this);
+    // A stopped export says nothing: the user chose to stop it.
+    if (!exportTo(format, path, &error, window.progress()) && !error.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
 }
 

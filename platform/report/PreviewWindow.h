@@ -58,12 +58,15 @@ public:
     void zoomIn();
     void zoomOut();
 
-    // The pages from `from` to `to` (1-based, 0 for all) on a printer that is set up.
-    void printTo(QPrinter &printer, int from = 0, int to = 0) const;
+    // The pages from `from` to `to` (1-based, 0 for all) on a printer that is
+    // set up; `progress` may stop it between pages.
+    void printTo(QPrinter &printer, int from = 0, int to = 0, const PageProgress &progress = {}) const;
     bool exportPdfTo(const QString &path, QString *error = nullptr) const;
     // Writes the report in `format`; PNG writes one file per page, the
-    // path without ".png" followed by _1.png, _2.png ...
-    bool exportTo(ExportFormat format, const QString &path, QString *error = nullptr) const;
+    // path without ".png" followed by _1.png, _2.png ... Stopped by
+    // `progress` (PDF, HTML, PNG): false with `error` empty.
+    bool exportTo(ExportFormat format, const QString &path, QString *error = nullptr,
+                  const PageProgress &progress = {}) const;
     // The save dialog's filter for `format`.
     static QString exportFilter(ExportFormat format);
 

@@ -85,7 +85,7 @@ QList<QStringList> reportRows(const PreparedReport &report)
     return rows;
 }
 
-bool exportHtml(const PreparedReport &report, const QString &path, QString *error)
+bool exportHtml(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
 {
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Rapor</title>\n<style>\n"
@@ -96,7 +96,13 @@ bool exportHtml(const PreparedReport &report, const QString &path, QString *erro
         "line-height: 1.15; }\n"
         "@media print { body { background: none; padding: 0; } .page { margin: 0; break-after: page; } }\n"
         "</style>\n</head>\n<body>\n");
-    for (int p = 0; p < report.pages.size(); ++p) {
+    const int total = int(report.pages.size());
+    for (int p = 0; p < total; ++p) {
+        if (progress && !progress(p, total)) {
+            if (error)
+                error->clear();
+            return false;
+        }
         const PreparedPage &page = report.pages[p];
         html += QStringLiteral("<section class=\"page\" id=\"sayfa-%1\" style=\"width:%2;height:%3;background-image:url(%4)\">\n")
                     .arg(p + 1)

@@ -14,7 +14,9 @@ namespace report {
 // One HTML file, the pages one under another. Each page is a box of the
 // sheet's size: the lines, frames, fills and pictures as a PNG embedded in
 // the file, the texts over it as text (so they can be found and copied).
-bool exportHtml(const PreparedReport &report, const QString &path, QString *error = nullptr);
+// `progress` hears of each page; stopped, nothing is written and `error` is empty.
+bool exportHtml(const PreparedReport &report, const QString &path, QString *error = nullptr,
+                const PageProgress &progress = {});
 
 // UTF-8 with a byte order mark (spreadsheet programs then read Turkish
 // letters right), ';' between cells, CRLF between rows; a cell holding

@@ -44,4 +44,34 @@ std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *paren
     return prepared;
 }
 
+PageProgressWindow::PageProgressWindow(const QString &label, QWidget *parent, int showAfterMs)
+    : m_label(label), m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("Vazgeç"), 0, 0, parent))
+{
+    m_dialog->setWindowTitle(QStringLiteral("Rapor"));
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(showAfterMs);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+}
+
+PageProgressWindow::~PageProgressWindow() = default;
+
+PageProgress PageProgressWindow::progress()
+{
+    return [this](int done, int total) {
+        // The first value starts the clock that brings the window up.
+        if (m_dialog->maximum() != total)
+            m_dialog->setMaximum(total);
+        m_dialog->setValue(done);
+        m_dialog->setLabelText(QStringLiteral("%1 (%2 / %3)").arg(m_label).arg(done + 1).arg(total));
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    };
+}
+
+bool PageProgressWindow::cancelled() const
+{
+    return m_dialog->wasCanceled();
+}
+
 } // namespace report

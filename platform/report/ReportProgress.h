@@ -10,8 +10,10 @@
 
 #include "PreparedReport.h"
 
+#include <memory>
 #include <optional>
 
+class QProgressDialog;
 class QWidget;
 
 namespace report {
@@ -19,5 +21,25 @@ namespace report {
 class Report;
 
 std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *parent, int showAfterMs = 500);
+
+// The same window for page-by-page work (printing, exports): "<label>
+// (n / total)" with "Vazgeç", up once the work runs longer than `showAfterMs`.
+//
+//   PageProgressWindow window(QStringLiteral("PDF yazılıyor..."), this);
+//   exportPdf(pages, path, &error, window.progress());
+class PageProgressWindow
+{
+public:
+    explicit PageProgressWindow(const QString &label, QWidget *parent, int showAfterMs = 500);
+    ~PageProgressWindow();
+
+    // Reports to the window; false once the user pressed "Vazgeç".
+    PageProgress progress();
+    bool cancelled() const;
+
+private:
+    QString m_label;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
 
 } // namespace report

@@ -181,7 +181,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("olmayan/rapor.dosya"));
         using Export = bool (*)(const PreparedReport &, const QString &, QString *);
-        const Export exports[] = {exportHtml, exportCsv, exportXls, exportText};
+        const Export html = [](const PreparedReport &r, const QString &p, QString *e) { return exportHtml(r, p, e); };
+        const Export exports[] = {html, exportCsv, exportXls, exportText};
         QString error;
         QVERIFY(!exports[format](twoPages(), path, &error));
         QVERIFY2(error.startsWith(kind), qPrintable(error));

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "ReportExport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -63,6 +64,41 @@ private Q_SLOTS:
         const QString extracted = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(extracted.contains(kTurkish), qPrintable(extracted));
         QVERIFY(extracted.contains(QStringLiteral("ikinci sayfaya düşer")));
+    }
+
+    // Page-by-page outputs hear of every page; stopped after the first they
+    // leave no file behind and no error to show.
+    void stoppedOutputsLeaveNothing_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("png") << "png";
+        QTest::newRow("html") << "html";
+    }
+
+    void stoppedOutputsLeaveNothing()
+    {
+        QFETCH(QString, format);
+        const PreparedReport prepared = twoPages();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rapor"));
+        QList<QPair<int, int>> heard;
+        const auto stopAfterFirst = [&heard](int done, int total) {
+            heard.append({done, total});
+            return done < 1;
+        };
+        QString error = QStringLiteral("önceki");
+        bool written = true;
+        if (format == QLatin1String("pdf"))
+            written = exportPdf(prepared, path, &error, stopAfterFirst);
+        else if (format == QLatin1String("png"))
+            written = !exportPng(prepared, path, 100, &error, stopAfterFirst).isEmpty();
+        else
+            written = exportHtml(prepared, path, &error, stopAfterFirst);
+        QVERIFY(!written);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(heard, (QList<QPair<int, int>>{{0, 2}, {1, 2}}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void pngPerPageAtTheAskedResolution()
