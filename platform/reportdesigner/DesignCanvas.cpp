@@ -248,7 +248,7 @@ std::optional<std::pair<ObjectRef, int>> DesignCanvas::handleAt(QPointF pos) con
 const DesignCanvas::BandGeometry *DesignCanvas::bandBottomAt(QPointF pos) const
 {
     for (const auto &g : m_bands)
-        if (pos.x() >= g.area.left() && pos.x() <= g.area.right() && std::abs(pos.y() - g.area.bottom()) <= 3)
+        if (pos.x() >= g.area.left() && pos.x() <= g.area.right() && std::abs(pos.y() - g.area.bottom()) <= 2)
             return &g;
     return nullptr;
 }
@@ -432,8 +432,9 @@ void DesignCanvas::paintSelection(QPainter &p)
 
 void DesignCanvas::setSelection(const QList<ObjectRef> &refs)
 {
+    const QList<ObjectRef> wanted = refs; // may be m_selection itself
     m_selection.clear();
-    for (const auto &r : refs)
+    for (const auto &r : wanted)
         if (m_doc->object(r) && !m_selection.contains(r))
             m_selection << r;
     if (!m_selection.isEmpty())
@@ -515,6 +516,14 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
         m_resizeStart = m_resizeRect = m_doc->object(m_resizeRef)->rect;
         return;
     }
+    // A band's bottom edge comes before the objects that end on it.
+    if (const BandGeometry *g = bandBottomAt(pos)) {
+        m_drag = Drag::BandHeight;
+        m_heightBand = g->ref;
+        m_heightStart = m_height = m_doc->band(g->ref)->height;
+        setCurrentBand(g->ref);
+        return;
+    }
     if (auto hit = objectAt(pos)) {
         if (shift) {
             QList<ObjectRef> sel = m_selection;
@@ -530,13 +539,6 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
             setSelection({*hit});
         setCurrentBand(hit->band);
         m_drag = Drag::Pending;
-        return;
-    }
-    if (const BandGeometry *g = bandBottomAt(pos)) {
-        m_drag = Drag::BandHeight;
-        m_heightBand = g->ref;
-        m_heightStart = m_height = m_doc->band(g->ref)->height;
-        setCurrentBand(g->ref);
         return;
     }
     for (const auto &g : m_bands)
@@ -594,7 +596,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
         if (handleAt(pos)) {
             const int h = handleAt(pos)->second;
             setCursor(h % 4 == 0 ? Qt::SizeFDiagCursor : h % 4 == 2 ? Qt::SizeBDiagCursor : h % 4 == 1 ? Qt::SizeVerCursor : Qt::SizeHorCursor);
-        } else if (bandBottomAt(pos) && !objectAt(pos)) {
+        } else if (bandBottomAt(pos)) {
             setCursor(Qt::SizeVerCursor);
         } else {
             setCursor(objectAt(pos) ? Qt::SizeAllCursor : Qt::ArrowCursor);
@@ -775,6 +777,7 @@ void DesignCanvas::finishEditing(bool keep)
     const QString text = editor->toPlainText();
     editor->removeEventFilter(this);
     editor->hide();
+    editor->setParent(nullptr);
     editor->deleteLater();
     if (keep && m_doc->object(m_editRef))
         m_doc->setText(m_editRef, text);

@@ -71,6 +71,8 @@ public:
     // The band under a canvas point, with the point in the band's mm.
     std::optional<std::pair<BandRef, QPointF>> bandAt(QPointF pos) const;
     bool isEditingText() const { return m_editor != nullptr; }
+    // The in-place text editor while a text is edited, else null.
+    QPlainTextEdit *textEditor() const { return m_editor; }
     // Inserts at the cursor of the text being edited in place; false when none is.
     bool insertIntoEditor(const QString &text);
 
