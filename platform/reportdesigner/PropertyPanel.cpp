@@ -50,8 +50,12 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
         l->addWidget(b);
         return w;
     };
-    of->addRow(QStringLiteral("Sol / Üst:"), pair(m_x, m_y));
-    of->addRow(QStringLiteral("Genişlik / Yükseklik:"), pair(m_w, m_h));
+    of->addRow(QStringLiteral("Konum:"), pair(m_x, m_y));
+    m_x->setToolTip(QStringLiteral("Soldan uzaklık"));
+    m_y->setToolTip(QStringLiteral("Bandın üstünden uzaklık"));
+    of->addRow(QStringLiteral("Boyut:"), pair(m_w, m_h));
+    m_w->setToolTip(QStringLiteral("Genişlik"));
+    m_h->setToolTip(QStringLiteral("Yükseklik"));
     connect(m_x, &QDoubleSpinBox::valueChanged, this, [this](double v) { setProp(ObjectProperty::X, v); });
     connect(m_y, &QDoubleSpinBox::valueChanged, this, [this](double v) { setProp(ObjectProperty::Y, v); });
     connect(m_w, &QDoubleSpinBox::valueChanged, this, [this](double v) { setProp(ObjectProperty::Width, v); });
@@ -105,12 +109,14 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_textColor = colorButton(ObjectProperty::TextColor, false);
     m_textColor->setToolTip(QStringLiteral("Yazı rengi"));
     sl->addWidget(m_textColor);
-    tf->addRow(QStringLiteral("Boyut ve biçem:"), styleRow);
+    tf->addRow(QStringLiteral("Punto:"), styleRow);
     m_align = new QComboBox;
     m_align->addItems({QStringLiteral("Sola"), QStringLiteral("Ortaya"), QStringLiteral("Sağa"), QStringLiteral("İki yana")});
     m_valign = new QComboBox;
     m_valign->addItems({QStringLiteral("Üste"), QStringLiteral("Ortaya"), QStringLiteral("Alta")});
-    tf->addRow(QStringLiteral("Yatay / dikey hiza:"), pair(m_align, m_valign));
+    tf->addRow(QStringLiteral("Hiza:"), pair(m_align, m_valign));
+    m_align->setToolTip(QStringLiteral("Yatay hiza"));
+    m_valign->setToolTip(QStringLiteral("Dikey hiza"));
     connect(m_align, &QComboBox::currentIndexChanged, this, [this](int i) { setProp(ObjectProperty::HAlign, i); });
     connect(m_valign, &QComboBox::currentIndexChanged, this, [this](int i) { setProp(ObjectProperty::VAlign, i); });
     m_wrap = new QCheckBox(QStringLiteral("Satır kaydır"));
@@ -149,7 +155,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_frameWidth->setSingleStep(0.1);
     connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) { setProp(ObjectProperty::FrameWidth, v); });
     m_frameColor = colorButton(ObjectProperty::FrameColor, false);
-    ff->addRow(QStringLiteral("Kalınlık / renk:"), pair(m_frameWidth, m_frameColor));
+    ff->addRow(QStringLiteral("Kalınlık:"), pair(m_frameWidth, m_frameColor));
     layout->addWidget(m_frameBox);
 
     // --- picture
@@ -200,7 +206,9 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_columns = new QSpinBox;
     m_columns->setRange(1, 20);
     m_columnGap = mmSpin(0, 100);
-    df->addRow(QStringLiteral("Sütun sayısı / aralık:"), pair(m_columns, m_columnGap));
+    df->addRow(QStringLiteral("Sütunlar:"), pair(m_columns, m_columnGap));
+    m_columns->setToolTip(QStringLiteral("Sütun sayısı (etiket dizerken)"));
+    m_columnGap->setToolTip(QStringLiteral("Sütunlar arası boşluk"));
     auto columnsChanged = [this] {
         if (!m_updating && m_band)
             m_doc->setColumns(*m_band, m_columns->value(), m_columnGap->value());
@@ -232,6 +240,7 @@ QDoubleSpinBox *PropertyPanel::mmSpin(double min, double max)
     s->setDecimals(2);
     s->setSingleStep(0.5);
     s->setSuffix(QStringLiteral(" mm"));
+    s->setMinimumWidth(80);
     return s;
 }
 

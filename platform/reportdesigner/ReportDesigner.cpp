@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -97,12 +98,13 @@ ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWi
     panelScroll->setWidget(m_panel);
     panelScroll->setWidgetResizable(true);
     panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *props = new QDockWidget(QStringLiteral("Özellikler"));
     props->setObjectName(QStringLiteral("propertiesDock"));
     props->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     props->setWidget(panelScroll);
     m_main->addDockWidget(Qt::RightDockWidgetArea, props);
-    m_main->resizeDocks({fields, props}, {230, 320}, Qt::Horizontal);
+    m_main->resizeDocks({fields, props}, {200, 370}, Qt::Horizontal);
 
     m_mouseLabel = new QLabel;
     m_selectionLabel = new QLabel;
@@ -251,10 +253,9 @@ void ReportDesigner::buildMenus()
         {AlignEdge::Top, QStringLiteral("Üste Hizala")},      {AlignEdge::Bottom, QStringLiteral("Alta Hizala")},
         {AlignEdge::HCenter, QStringLiteral("Yatay Ortala")}, {AlignEdge::VCenter, QStringLiteral("Dikey Ortala")},
     };
-    QList<QAction *> alignActions;
     for (const auto &[edge, label] : aligns) {
         const AlignEdge e = edge;
-        alignActions << add(alignMenu, label, {}, [this, e] { m_doc.align(m_canvas->selection(), e); });
+        add(alignMenu, label, {}, [this, e] { m_doc.align(m_canvas->selection(), e); });
     }
     alignMenu->addSeparator();
     add(alignMenu, QStringLiteral("Yatay Dağıt"), {}, [this] { m_doc.distribute(m_canvas->selection(), Qt::Horizontal); });
@@ -320,8 +321,11 @@ void ReportDesigner::buildMenus()
     tools->addAction(rect);
     tools->addAction(picture);
     tools->addSeparator();
-    for (QAction *a : alignActions)
-        tools->addAction(a);
+    auto *alignButton = new QToolButton;
+    alignButton->setText(QStringLiteral("Hizala"));
+    alignButton->setMenu(alignMenu);
+    alignButton->setPopupMode(QToolButton::InstantPopup);
+    tools->addWidget(alignButton);
     tools->addSeparator();
     auto *zoom = new QComboBox;
     zoom->setEditable(false);
