@@ -39,9 +39,13 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_objectTitle = new QLabel;
     of->addRow(m_objectTitle);
     m_x = mmSpin();
+    m_x->setObjectName(QStringLiteral("x"));
     m_y = mmSpin();
+    m_y->setObjectName(QStringLiteral("y"));
     m_w = mmSpin(0);
+    m_w->setObjectName(QStringLiteral("width"));
     m_h = mmSpin(0);
+    m_h->setObjectName(QStringLiteral("height"));
     auto pair = [](QWidget *a, QWidget *b) {
         auto *w = new QWidget;
         auto *l = new QHBoxLayout(w);
@@ -81,6 +85,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
             setProp(ObjectProperty::FontFamily, f);
     });
     m_fontSize = new QDoubleSpinBox;
+    m_fontSize->setObjectName(QStringLiteral("fontSize"));
     m_fontSize->setRange(1, 200);
     m_fontSize->setDecimals(1);
     m_fontSize->setSingleStep(0.5);
@@ -91,6 +96,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     sl->addWidget(m_fontSize);
     auto styleButton = [&](const QString &label, const QString &tip, ObjectProperty p) {
         auto *b = new QToolButton;
+        b->setObjectName(tip);
         b->setText(label);
         b->setToolTip(tip);
         b->setCheckable(true);
@@ -125,6 +131,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     connect(m_wrap, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::WordWrap, on); });
     connect(m_grow, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::GrowToFit, on); });
     m_format = new QComboBox;
+    m_format->setObjectName(QStringLiteral("format"));
     m_format->setEditable(true);
     m_format->addItems({QString(), QStringLiteral(",0.00 ;-,0.00 "), QStringLiteral(",0.00"), QStringLiteral(",0"),
                         QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral(",0.00 ;,0.00 "),
@@ -188,6 +195,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_bandTitle->setWordWrap(true);
     bf->addRow(m_bandTitle);
     m_bandHeight = mmSpin(0, 500);
+    m_bandHeight->setObjectName(QStringLiteral("bandHeight"));
     bf->addRow(QStringLiteral("Yükseklik (mm):"), m_bandHeight);
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (!m_updating && m_band)
@@ -197,6 +205,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     auto *df = new QFormLayout(m_dataRows);
     df->setContentsMargins(0, 0, 0, 0);
     m_dataset = new QComboBox;
+    m_dataset->setObjectName(QStringLiteral("dataset"));
     m_dataset->setEditable(true);
     df->addRow(QStringLiteral("Veri kümesi:"), m_dataset);
     connect(m_dataset, &QComboBox::textActivated, this, [this](const QString &name) {

@@ -4,9 +4,12 @@
 #include "ReportDesigner.h"
 #include "ReportFixture.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -181,6 +184,59 @@ private Q_SLOTS:
         QTest::keyClicks(editor, QStringLiteral("bosa"));
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(doc->object(description)->text, QStringLiteral("Not: [Fr_Rapor_Alt.\"ACIKLAMA\"]"));
+    }
+
+    // The panel shows the first selected object and changes them all, each
+    // run of changes to one property as one undo step.
+    void propertyPanelEditsThroughTheDocument()
+    {
+        DesignDocument doc;
+        QVERIFY(doc.load(QStringLiteral(RAPOR_DIR "/Cari_Ekstre.fr3")));
+        PropertyPanel panel(&doc);
+        const ObjectRef debit{columnHeader, 5}, credit{columnHeader, 6};
+        panel.setSelection({debit, credit}, columnHeader);
+        auto *size = panel.findChild<QDoubleSpinBox *>(QStringLiteral("fontSize"));
+        size->stepUp();
+        size->stepUp();
+        QCOMPARE(doc.object(debit)->fontSize, 8.5);
+        QCOMPARE(doc.object(credit)->fontSize, 8.5);
+        QCOMPARE(doc.undoStack()->count(), 1);
+        panel.findChild<QToolButton *>(QStringLiteral("Kalın"))->click();
+        QVERIFY(!doc.object(debit)->bold && !doc.object(credit)->bold);
+        QCOMPARE(doc.undoStack()->count(), 2);
+
+        panel.setSelection({debit}, columnHeader);
+        auto *x = panel.findChild<QDoubleSpinBox *>(QStringLiteral("x"));
+        QCOMPARE(x->value(), 119.0);
+        x->stepUp();
+        x->stepUp();
+        QCOMPARE(doc.object(debit)->rect.x(), 120.0);
+        QCOMPARE(doc.object(credit)->rect.x(), 141.0);
+        QCOMPARE(doc.undoStack()->count(), 3);
+        panel.textEditor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(panel.textEditor(), QStringLiteral(" TL"));
+        QCOMPARE(doc.object(debit)->text, QStringLiteral("Borç TL"));
+        QCOMPARE(doc.undoStack()->count(), 4);
+        panel.findChild<QComboBox *>(QStringLiteral("format"))->setCurrentText(QStringLiteral(",0.00"));
+        QCOMPARE(doc.object(debit)->format, QStringLiteral(",0.00"));
+
+        // Undo shows in the panel.
+        doc.undoStack()->undo();
+        doc.undoStack()->undo();
+        doc.undoStack()->undo();
+        QCOMPARE(x->value(), 119.0);
+        QCOMPARE(panel.textEditor()->toPlainText(), QStringLiteral("Borç"));
+
+        // A data band: its height and its dataset.
+        panel.setSelection({}, master);
+        panel.setDatasetNames({QStringLiteral("Fr_Rapor_Alt"), QStringLiteral("Fr_Hareket")});
+        panel.findChild<QDoubleSpinBox *>(QStringLiteral("bandHeight"))->setValue(8);
+        QCOMPARE(doc.band(master)->height, 8.0);
+        auto *dataset = panel.findChild<QComboBox *>(QStringLiteral("dataset"));
+        QCOMPARE(dataset->currentText(), QStringLiteral("Fr_Rapor_Alt"));
+        dataset->setCurrentIndex(1);
+        Q_EMIT dataset->textActivated(dataset->currentText());
+        QCOMPARE(doc.dataBand(master)->dataset, QStringLiteral("Fr_Hareket"));
     }
 
     void reportListsTheDatasetsBoundNow()
