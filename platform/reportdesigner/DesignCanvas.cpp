@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -315,8 +316,6 @@ void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
     p.setPen(QPen(QColor(0x8c, 0x96, 0xa3), 1, Qt::DotLine));
     p.drawLine(area.bottomLeft(), area.bottomRight());
 
-    p.save();
-    p.setClipRect(area.adjusted(-1, -1, 1, 1));
     for (int i = 0; i < int(b->objects.size()); ++i) {
         const ReportObject &o = b->objects[size_t(i)];
         QRectF r = pixelRect(g, o.rect);
@@ -327,7 +326,6 @@ void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
             r = pixelRect(g, m_resizeRect);
         paintObject(p, o, r);
     }
-    p.restore();
 }
 
 void DesignCanvas::paintObject(QPainter &p, const ReportObject &o, const QRectF &r)
@@ -650,7 +648,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
     m_drag = Drag::None;
     switch (drag) {
     case Drag::Move:
-        m_doc->moveObjects(m_selection, m_dragDelta);
+        finishMove(e->position(), m_doc->snapToGrid() && !(e->modifiers() & Qt::AltModifier));
         break;
     case Drag::Resize:
         m_doc->setObjectRect(m_resizeRef, m_resizeRect);
@@ -669,6 +667,29 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
     QWidget::mouseReleaseEvent(e);
 }
 
+void DesignCanvas::finishMove(QPointF pos, bool snap)
+{
+    // Dropped on another band, the objects of one band go over to it.
+    const auto target = bandAt(pos);
+    const BandRef from = m_selection.first().band;
+    const bool oneBand = std::all_of(m_selection.begin(), m_selection.end(), [&](const ObjectRef &r) { return r.band == from; });
+    if (target && target->first != from && oneBand) {
+        const BandGeometry *a = geometry(from);
+        const BandGeometry *b = geometry(target->first);
+        const double ppm = pixelsPerMm();
+        const QPointF start = m_doc->object(m_selection.first())->rect.topLeft();
+        // Where the first object's corner is over the new band.
+        QPointF corner = (a->area.topLeft() + (start + m_dragDelta) * ppm - b->area.topLeft()) / ppm;
+        if (snap)
+            corner = QPointF(m_doc->snapped(corner.x()), m_doc->snapped(corner.y()));
+        const QList<ObjectRef> moved = m_doc->moveObjectsToBand(m_selection, target->first, corner - start);
+        setCurrentBand(target->first);
+        setSelection(moved);
+        return;
+    }
+    m_doc->moveObjects(m_selection, m_dragDelta);
+}
+
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (auto hit = objectAt(e->position())) {
@@ -681,6 +702,19 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 }
 
 // --- keys
+
+void DesignCanvas::wheelEvent(QWheelEvent *e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore(); // the scroll area scrolls
+        return;
+    }
+    if (e->angleDelta().y() > 0)
+        zoomIn();
+    else if (e->angleDelta().y() < 0)
+        zoomOut();
+    e->accept();
+}
 
 void DesignCanvas::keyPressEvent(QKeyEvent *e)
 {

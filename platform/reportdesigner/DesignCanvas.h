@@ -6,10 +6,11 @@
 //
 // Mouse: a click selects an object, Shift+click adds or takes it away, a
 // drag on empty paper selects with a rubber band; dragging moves the
-// selection, dragging a handle resizes, dragging a band's bottom edge
-// changes its height (on the grid; Alt held: free). A click on a caption
-// makes that band the current one. A double click on a text edits it in
-// place (Ctrl+Enter or a click elsewhere keeps the text, Esc drops it).
+// selection (dropped on another band, into that band), dragging a handle
+// resizes, dragging a band's bottom edge changes its height (on the grid;
+// Alt held: free); Ctrl+wheel zooms. A click on a caption makes that band
+// the current one. A double click on a text edits it in place (Ctrl+Enter
+// or a click elsewhere keeps the text, Esc drops it).
 // Keys: arrows move by the grid step, Ctrl+arrows by 0.1 mm, Shift+arrows
 // resize (Ctrl+Shift by 0.1 mm), Delete deletes.
 
@@ -102,6 +103,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *e) override;
 
@@ -120,6 +122,7 @@ private:
     QList<QRectF> handleRects(const ObjectRef &ref, const QRectF &r) const;
     const BandGeometry *bandBottomAt(QPointF pos) const;
     QRectF resizedRect(QPointF deltaMm, bool snap) const;
+    void finishMove(QPointF pos, bool snap);
     void finishEditing(bool keep);
 
     QPointer<DesignDocument> m_doc;

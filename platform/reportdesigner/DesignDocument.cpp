@@ -406,6 +406,33 @@ void DesignDocument::setObjectRect(const ObjectRef &ref, const QRectF &rect)
     });
 }
 
+QList<ObjectRef> DesignDocument::moveObjectsToBand(const QList<ObjectRef> &refs, const BandRef &target, QPointF delta)
+{
+    const Band *to = band(target);
+    std::vector<ReportObject> moving;
+    for (const auto &r : refs)
+        if (const ReportObject *o = object(r); o && r.band != target)
+            moving.push_back(*o);
+    if (!to || moving.empty())
+        return {};
+    QList<ObjectRef> added;
+    edit(QStringLiteral("Başka banda taşı"), [&](ReportTemplate &t) {
+        QList<ObjectRef> sorted = refs;
+        std::sort(sorted.begin(), sorted.end(), [](const ObjectRef &a, const ObjectRef &b) { return a.index > b.index; });
+        for (const auto &r : sorted)
+            if (Band *b = bandIn(t, r.band); b && r.band != target)
+                b->objects.erase(b->objects.begin() + r.index);
+        Band *b = bandIn(t, target);
+        for (auto o : moving) {
+            o.rect.translate(delta);
+            added << ObjectRef{target, int(b->objects.size())};
+            b->objects.push_back(o);
+        }
+        return true;
+    });
+    return added;
+}
+
 void DesignDocument::setProperty(const QList<ObjectRef> &refs, ObjectProperty p, const QVariant &value)
 {
     bool differs = false;

@@ -122,6 +122,9 @@ public:
     // Grows (or shrinks) the objects by `delta`, never below zero.
     void resizeObjects(const QList<ObjectRef> &refs, QSizeF delta, bool merge = false);
     void setObjectRect(const ObjectRef &ref, const QRectF &rect);
+    // Takes the objects out of their bands into `target`, moved by `delta`
+    // (mm, from their old band's corner to the new band's); their new refs.
+    QList<ObjectRef> moveObjectsToBand(const QList<ObjectRef> &refs, const BandRef &target, QPointF delta);
     void setProperty(const QList<ObjectRef> &refs, ObjectProperty p, const QVariant &value);
     void setText(const ObjectRef &ref, const QString &text);
     ObjectRef addObject(const BandRef &band, const ReportObject &object);

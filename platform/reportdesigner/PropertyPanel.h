@@ -65,7 +65,7 @@ private:
     QComboBox *m_align, *m_valign;
     QCheckBox *m_frameSides[4];
     QDoubleSpinBox *m_frameWidth;
-    QCheckBox *m_wrap, *m_grow;
+    QCheckBox *m_wrap, *m_grow, *m_keepAspect;
     QComboBox *m_format;
     QDoubleSpinBox *m_x, *m_y, *m_w, *m_h;
     QLineEdit *m_file, *m_expression;

@@ -188,7 +188,9 @@ void ReportDesigner::buildMenus()
     QMenu *edit = bar->addMenu(QStringLiteral("Dü&zen"));
     QAction *undo = m_doc.undoStack()->createUndoAction(this, QStringLiteral("Geri Al"));
     undo->setShortcut(QKeySequence::Undo);
+    undo->setIconText(QStringLiteral("Geri Al")); // the tool bar keeps its width as the step's name changes
     QAction *redo = m_doc.undoStack()->createRedoAction(this, QStringLiteral("Yinele"));
+    redo->setIconText(QStringLiteral("Yinele"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addAction(undo);
     edit->addAction(redo);

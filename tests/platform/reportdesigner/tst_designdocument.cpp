@@ -201,6 +201,24 @@ private Q_SLOTS:
         QCOMPARE(rectOf(doc, b, 1), QRectF(40, 2, 10, 6));
     }
 
+    void objectsMoveToAnotherBand()
+    {
+        DesignDocument doc;
+        QVERIFY(doc.load(statement));
+        const QByteArray before = toXml(doc.reportTemplate());
+        const QString firstText = doc.object({title, 0})->text;
+        const QString thirdText = doc.object({title, 2})->text;
+        const QList<ObjectRef> moved = doc.moveObjectsToBand(objects(title, {0, 2}), summary, QPointF(5, -2));
+        QCOMPARE(moved, objects(summary, {11, 12}));
+        QCOMPARE(doc.band(title)->objects.size(), size_t(19));
+        QCOMPARE(doc.object(moved[0])->text, firstText);
+        QCOMPARE(doc.object(moved[1])->text, thirdText);
+        QCOMPARE(doc.object(moved[1])->rect.topLeft(), QPointF(5, 9.5));
+        QCOMPARE(doc.undoStack()->count(), 1);
+        doc.undoStack()->undo();
+        QCOMPARE(toXml(doc.reportTemplate()), before);
+    }
+
     void align_data()
     {
         QTest::addColumn<int>("edge");

@@ -166,9 +166,28 @@ private Q_SLOTS:
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, edge + QPoint(0, qRound(5 * ppm)));
         QCOMPARE(doc->band(master)->height, 10.0);
 
+        // Dropped on another band, an object goes over to it.
+        const ObjectRef dated{title, 7};
+        QCOMPARE(doc->object(dated)->text, QStringLiteral("Tarih: [Date]"));
+        const QPoint grab = centre(canvas->objectRect(dated));
+        const QPoint drop(grab.x(), qRound(canvas->geometry(columnHeader)->area.center().y()));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(canvas, grab + QPoint(0, 10));
+        QTest::mouseMove(canvas, drop);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, drop);
+        QCOMPARE(doc->band(title)->objects.size(), size_t(20));
+        const ObjectRef arrived{columnHeader, 7};
+        QCOMPARE(canvas->selection(), QList<ObjectRef>{arrived});
+        QCOMPARE(doc->object(arrived)->text, QStringLiteral("Tarih: [Date]"));
+        QCOMPARE(doc->object(arrived)->rect.x(), 100.0);
+        QVERIFY(doc->object(arrived)->rect.y() >= 0 && doc->object(arrived)->rect.y() <= 1);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->object(dated)->text, QStringLiteral("Tarih: [Date]"));
+        QVERIFY(canvas->selection().isEmpty());
+
         // A double click edits the text in place; Ctrl+Enter keeps it, as one undo step.
         const ObjectRef description{columnHeader, 2};
-        const int before = doc->undoStack()->count();
+        const int before = doc->undoStack()->index();
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, centre(canvas->objectRect(description)));
         auto *editor = canvas->textEditor();
         QVERIFY(editor && canvas->isEditingText());
@@ -176,7 +195,7 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!canvas->isEditingText());
         QCOMPARE(doc->object(description)->text, QStringLiteral("Not: [Fr_Rapor_Alt.\"ACIKLAMA\"]"));
-        QCOMPARE(doc->undoStack()->count(), before + 1);
+        QCOMPARE(doc->undoStack()->index(), before + 1);
         // Esc leaves the text as it was.
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, centre(canvas->objectRect(description)));
         editor = canvas->textEditor();
