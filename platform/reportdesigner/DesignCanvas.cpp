@@ -500,6 +500,12 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
     if (m_editor)
         finishEditing(true);
     setFocus(Qt::MouseFocusReason);
+    if (e->button() == Qt::RightButton) {
+        // The context menu acts on what is under the mouse.
+        if (auto hit = objectAt(e->position()); hit && !m_selection.contains(*hit))
+            setSelection({*hit});
+        return;
+    }
     if (e->button() != Qt::LeftButton)
         return;
     const QPointF pos = e->position();

@@ -70,6 +70,7 @@ ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWi
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_canvas = new DesignCanvas(&m_doc);
     m_scroll->setWidget(m_canvas);
+    m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_scroll->setWidgetResizable(false);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto *corner = new QWidget;
@@ -237,6 +238,7 @@ void ReportDesigner::buildMenus()
         {BandKind::ColumnHeader, QStringLiteral("Sütun Başlığı Bandı")},
         {BandKind::MasterData, QStringLiteral("Ana Veri Bandı...")},
         {BandKind::DetailData, QStringLiteral("Detay Veri Bandı...")},
+        {BandKind::SubDetailData, QStringLiteral("Alt Detay Veri Bandı...")},
         {BandKind::DataHeader, QStringLiteral("Veri Başlığı Bandı")},
         {BandKind::DataFooter, QStringLiteral("Veri Altı Bandı")},
         {BandKind::GroupHeader, QStringLiteral("Grup Başlığı Bandı...")},
@@ -355,13 +357,18 @@ void ReportDesigner::addBand(BandKind kind)
     if (auto band = m_canvas->currentBand(); band && band->isData())
         parent = band->owner();
     QString text;
-    const bool needsParent = kind == BandKind::DetailData || kind == BandKind::DataHeader || kind == BandKind::DataFooter
-                             || kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+    const bool needsParent = kind == BandKind::DetailData || kind == BandKind::SubDetailData || kind == BandKind::DataHeader
+                             || kind == BandKind::DataFooter || kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
     if (needsParent && !parent) {
         showError(QStringLiteral("Önce bu bandın ekleneceği veri bandını seçin."));
         return;
     }
-    if (kind == BandKind::MasterData || kind == BandKind::DetailData) {
+    if ((kind == BandKind::DetailData && parent->path.size() != 1) || (kind == BandKind::SubDetailData && parent->path.size() != 2)) {
+        showError(kind == BandKind::DetailData ? QStringLiteral("Detay veri bandı bir ana veri bandının altına eklenir; önce onu seçin.")
+                                               : QStringLiteral("Alt detay veri bandı bir detay veri bandının altına eklenir; önce onu seçin."));
+        return;
+    }
+    if (kind == BandKind::MasterData || kind == BandKind::DetailData || kind == BandKind::SubDetailData) {
         bool ok = false;
         QStringList names = m_report.boundDatasetNames();
         text = QInputDialog::getItem(this, QStringLiteral("Veri Bandı"), QStringLiteral("Veri kümesi:"), names, 0, true, &ok);
