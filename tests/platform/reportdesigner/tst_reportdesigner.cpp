@@ -258,6 +258,44 @@ private Q_SLOTS:
         QCOMPARE(doc.dataBand(master)->dataset, QStringLiteral("Fr_Hareket"));
     }
 
+    // The Ekle and Düzen commands work on the current band, and say so when there is none fit.
+    void menuCommandsActOnTheCurrentBand()
+    {
+        StatementCopy file;
+        Report r;
+        QVERIFY(r.loadFromFile(file.path));
+        ReportDesigner designer(r, {});
+        DesignDocument *doc = designer.document();
+        DesignCanvas *canvas = designer.canvas();
+        QStringList errors;
+        ReportDesigner::errorShown = [&](const QString &m) { errors << m; };
+
+        designer.action(QStringLiteral("Metin"))->trigger();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!doc->isModified());
+
+        canvas->setCurrentBand(columnHeader);
+        designer.action(QStringLiteral("Çizgi"))->trigger();
+        const ObjectRef line{columnHeader, 9};
+        QCOMPARE(doc->object(line)->kind, ObjectKind::Line);
+        QCOMPARE(canvas->selection(), QList<ObjectRef>{line});
+
+        designer.action(QStringLiteral("Veri Başlığı Bandı"))->trigger(); // the column header is no data band
+        QCOMPARE(errors.size(), 2);
+        designer.action(QStringLiteral("Sayfa Altı Bandı"))->trigger(); // there already
+        QCOMPARE(errors.size(), 3);
+
+        canvas->setCurrentBand(master);
+        designer.action(QStringLiteral("Veri Başlığı Bandı"))->trigger();
+        const BandRef header = BandRef::data(0, {0}, BandRef::Part::Header);
+        QVERIFY(doc->band(header));
+        QCOMPARE(canvas->currentBand(), std::optional<BandRef>(header));
+        designer.action(QStringLiteral("Bandı Sil"))->trigger();
+        QVERIFY(!doc->band(header));
+        QVERIFY(!canvas->currentBand());
+        QCOMPARE(errors.size(), 3);
+    }
+
     void reportListsTheDatasetsBoundNow()
     {
         auto accounts = m_db->dataset(QStringLiteral("select * from CARI_KART order by ID"));
