@@ -43,15 +43,20 @@ void FieldPicker::reload()
     for (const QString &name : m_report.boundDatasetNames()) {
         auto *node = new QTreeWidgetItem(m_tree, {name});
         db::Dataset *ds = m_report.dataset(name);
+        QStringList fields = ds ? ds->fieldNames() : QStringList();
         if (ds && !ds->isActive()) {
-            // The fields are known once the query has run; a dataset that
-            // cannot open yet (a master not ready) just shows none.
+            // The fields are known once the query has run. The dataset is
+            // closed again, so that the program opens it afresh with its own
+            // parameters; one that cannot open yet (a master not ready)
+            // just shows no fields.
             try {
                 ds->open();
+                fields = ds->fieldNames();
+                ds->close();
             } catch (const std::exception &) {
             }
         }
-        for (const QString &field : ds ? ds->fieldNames() : QStringList()) {
+        for (const QString &field : fields) {
             auto *item = new QTreeWidgetItem(node, {field});
             item->setData(0, ExpressionRole, QStringLiteral("[%1.\"%2\"]").arg(name, field));
         }

@@ -202,10 +202,14 @@ void ReportDesigner::buildMenus()
     QAction *del = canvasScoped(add(edit, QStringLiteral("Sil"), QKeySequence::Delete, [this] { m_canvas->deleteSelection(); }));
     canvasScoped(add(edit, QStringLiteral("Tümünü Seç"), QKeySequence::SelectAll, [this] { m_canvas->selectAll(); }));
     edit->addSeparator();
-    add(edit, QStringLiteral("Bandı Sil"), {}, [this] {
+    QAction *removeBand = add(edit, QStringLiteral("Bandı Sil"), {}, [this] {
         if (auto band = m_canvas->currentBand())
             m_doc.removeBand(*band);
     });
+    auto *separator = new QAction(m_canvas);
+    separator->setSeparator(true);
+    m_canvas->addAction(separator);
+    m_canvas->addAction(removeBand);
     auto moveBand = [this](int step) {
         if (auto band = m_canvas->currentBand(); band && band->isData())
             if (auto moved = m_doc.moveDataBand(band->owner(), step))

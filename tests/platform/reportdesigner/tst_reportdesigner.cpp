@@ -323,6 +323,7 @@ private Q_SLOTS:
         designer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&designer));
         QTreeWidget *tree = designer.fieldPicker()->tree();
+        QVERIFY(!accounts->isActive()); // opened for its fields only: the program opens it with its own parameters
         QCOMPARE(childNames(tree, QStringLiteral("Fr_Rapor_Ust")),
                  (QStringList{QStringLiteral("ID"), QStringLiteral("KOD"), QStringLiteral("UNVANI"), QStringLiteral("GRUP")}));
         QCOMPARE(childNames(tree, QStringLiteral("Değişkenler")),
@@ -442,6 +443,7 @@ private Q_SLOTS:
     void previewRunsTheTemplateAsEdited()
     {
         auto list = m_db->dataset(QStringLiteral("select * from SATIR where ID <= 3 order by ID"));
+        list->open(); // as the program opens its datasets before printing
         Report r;
         r.bindDataset(QStringLiteral("Fr_Rapor"), list.get());
         ReportDesigner designer(r, {});
