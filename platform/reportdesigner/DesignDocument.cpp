@@ -41,6 +41,8 @@ public:
         if (o->m_mergeKey != m_mergeKey)
             return false;
         m_after = o->m_after;
+        // Back where it started (right, then left again): no step at all.
+        setObsolete(toXml(m_before) == toXml(m_after));
         return true;
     }
 

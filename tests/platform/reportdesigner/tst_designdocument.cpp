@@ -199,6 +199,13 @@ private Q_SLOTS:
         doc.undoStack()->undo();
         QCOMPARE(rectOf(doc, b, 0), QRectF(10, 5, 20, 4));
         QCOMPARE(rectOf(doc, b, 1), QRectF(40, 2, 10, 6));
+        QVERIFY(!doc.isModified());
+
+        // There and back again leaves nothing to undo.
+        doc.moveObjects(ab, QPointF(1, 0), false, true);
+        doc.moveObjects(ab, QPointF(-1, 0), false, true);
+        QCOMPARE(doc.undoStack()->index(), 0);
+        QVERIFY(!doc.isModified());
     }
 
     void objectsMoveToAnotherBand()
