@@ -38,6 +38,11 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     auto *of = new QFormLayout(m_objectBox);
     m_objectTitle = new QLabel;
     of->addRow(m_objectTitle);
+    m_name = new QLineEdit;
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(QStringLiteral("İsteğe bağlı"));
+    of->addRow(QStringLiteral("Ad:"), m_name);
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::Name, t); });
     m_x = mmSpin();
     m_x->setObjectName(QStringLiteral("x"));
     m_y = mmSpin();
@@ -338,6 +343,8 @@ void PropertyPanel::refresh()
                                         QStringLiteral("Resim")};
         m_objectTitle->setText(m_objects.size() > 1 ? QStringLiteral("%1 nesne seçili (ilki: %2)").arg(m_objects.size()).arg(kinds[int(o->kind)])
                                                     : kinds[int(o->kind)]);
+        if (m_name->text() != o->name)
+            m_name->setText(o->name);
         setSpin(m_x, o->rect.x());
         setSpin(m_y, o->rect.y());
         setSpin(m_w, o->rect.width());
