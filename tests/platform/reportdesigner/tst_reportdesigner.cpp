@@ -296,6 +296,37 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 3);
     }
 
+    // Every template the programs ship opens, draws, and saves back unchanged.
+    void everyShippedTemplateOpensAndSavesBack_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir dir(QStringLiteral(RAPOR_DIR));
+        for (const QString &name : dir.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+
+    void everyShippedTemplateOpensAndSavesBack()
+    {
+        QFETCH(QString, path);
+        DesignDocument doc;
+        QString error;
+        QVERIFY2(doc.load(path, &error), qPrintable(error));
+        DesignCanvas canvas(&doc);
+        QCOMPARE(canvas.bandGeometries().size(), [&] {
+            qsizetype n = 0;
+            for (int p = 0; p < int(doc.reportTemplate().pages.size()); ++p)
+                n += doc.bands(p).size();
+            return n;
+        }());
+        QVERIFY(!canvas.grab().isNull());
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("kopya.fr3"));
+        QVERIFY(doc.save(copy, &error));
+        Report engine;
+        QVERIFY2(engine.loadFromFile(copy), qPrintable(engine.errorText()));
+        QCOMPARE(toXml(engine.reportTemplate()), toXml(doc.reportTemplate()));
+    }
+
     void reportListsTheDatasetsBoundNow()
     {
         auto accounts = m_db->dataset(QStringLiteral("select * from CARI_KART order by ID"));
