@@ -291,7 +291,16 @@ void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
     f.setPointSizeF(8);
     f.setBold(current);
     p.setFont(f);
-    p.drawText(g.caption.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    // Nested data bands and their parts are set in by their depth.
+    const double indent = g.ref.isData() ? 14.0 * (g.ref.path.size() - 1) : 0;
+    if (indent > 0) {
+        p.fillRect(QRectF(g.caption.left(), g.caption.top(), indent, g.caption.height()), caption.lighter(108));
+        p.setPen(caption.darker(140));
+        p.drawText(QRectF(g.caption.left(), g.caption.top(), indent, g.caption.height()), Qt::AlignCenter,
+                   QString(int(g.ref.path.size()) - 1, QChar(0x203A)));
+        p.setPen(QColor(0x33, 0x3d, 0x4a));
+    }
+    p.drawText(g.caption.adjusted(6 + indent, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("%1  (%2 mm)").arg(bandCaption(*m_doc, g.ref), QLocale().toString(b->height, 'f', 1)));
 
     // The height being dragged shows as the band's new size.

@@ -939,7 +939,10 @@ QString bandCaption(const DesignDocument &doc, const BandRef &ref)
     case BandRef::Part::GroupFooter:
         caption += QStringLiteral(": ") + d->groups[size_t(ref.group)].expression;
         break;
-    default:
+    case BandRef::Part::Header:
+    case BandRef::Part::Footer:
+        // Whose header: with details there are several.
+        caption += QStringLiteral(" (%1)").arg(d->dataset);
         break;
     }
     return caption;

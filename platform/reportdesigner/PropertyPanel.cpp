@@ -33,6 +33,11 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
+    m_nothing = new QLabel(QStringLiteral("Özelliklerini görmek için sayfada bir nesneye ya da bir bandın başlık şeridine tıklayın."));
+    m_nothing->setWordWrap(true);
+    m_nothing->setStyleSheet(QStringLiteral("color: #667; padding: 8px;"));
+    layout->addWidget(m_nothing);
+
     // --- object: place and size
     m_objectBox = new QGroupBox(QStringLiteral("Nesne"));
     auto *of = new QFormLayout(m_objectBox);
@@ -382,6 +387,7 @@ void PropertyPanel::refresh()
 
     const Band *b = m_band ? m_doc->band(*m_band) : nullptr;
     m_bandBox->setVisible(b);
+    m_nothing->setVisible(!o && !b);
     if (b) {
         m_bandTitle->setText(QStringLiteral("<b>%1</b>").arg(bandCaption(*m_doc, *m_band).toHtmlEscaped()));
         setSpin(m_bandHeight, b->height);

@@ -56,7 +56,7 @@ private:
     bool m_updating = false;
 
     QGroupBox *m_objectBox, *m_textBox, *m_frameBox, *m_pictureBox, *m_bandBox;
-    QLabel *m_objectTitle;
+    QLabel *m_objectTitle, *m_nothing;
     QPlainTextEdit *m_text;
     QFontComboBox *m_font;
     QDoubleSpinBox *m_fontSize;
