@@ -789,6 +789,7 @@ bool DesignCanvas::insertIntoEditor(const QString &text)
     if (!m_editor)
         return false;
     m_editor->insertPlainText(text);
+    m_editor->setFocus();
     return true;
 }
 
@@ -809,7 +810,9 @@ bool DesignCanvas::eventFilter(QObject *watched, QEvent *event)
             // Keeps the text once the focus has really gone elsewhere (not to a menu).
             if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
                 QMetaObject::invokeMethod(this, [this] {
-                    if (m_editor && !m_editor->hasFocus())
+                    QWidget *now = QApplication::focusWidget();
+                    const bool picking = now && m_keepEditingIn && (now == m_keepEditingIn || m_keepEditingIn->isAncestorOf(now));
+                    if (m_editor && !m_editor->hasFocus() && !picking)
                         finishEditing(true);
                 }, Qt::QueuedConnection);
         }

@@ -74,8 +74,11 @@ public:
     bool isEditingText() const { return m_editor != nullptr; }
     // The in-place text editor while a text is edited, else null.
     QPlainTextEdit *textEditor() const { return m_editor; }
-    // Inserts at the cursor of the text being edited in place; false when none is.
+    // Inserts at the cursor of the text being edited in place (and gives it
+    // the focus back); false when none is.
     bool insertIntoEditor(const QString &text);
+    // The focus going into `w` (the field list) keeps the in-place editor open.
+    void keepEditingWhileIn(QWidget *w) { m_keepEditingIn = w; }
 
     QSize sizeHint() const override;
 
@@ -146,6 +149,7 @@ private:
     QList<ObjectRef> m_rubberBase;
 
     QPlainTextEdit *m_editor = nullptr;
+    QPointer<QWidget> m_keepEditingIn;
     ObjectRef m_editRef;
 };
 

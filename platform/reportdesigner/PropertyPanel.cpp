@@ -320,6 +320,7 @@ bool PropertyPanel::insertIntoText(const QString &text)
     if (!m_textBox->isVisibleTo(this) || !m_text->isEnabled())
         return false;
     m_text->insertPlainText(text);
+    m_text->setFocus();
     return true;
 }
 

@@ -83,6 +83,7 @@ ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWi
     m_main->setCentralWidget(centre);
 
     m_picker = new FieldPicker(report, variables);
+    m_canvas->keepEditingWhileIn(m_picker);
     auto *fields = new QDockWidget(QStringLiteral("Alanlar"));
     fields->setObjectName(QStringLiteral("fieldsDock"));
     fields->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);

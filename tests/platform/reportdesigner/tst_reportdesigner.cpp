@@ -384,14 +384,30 @@ private Q_SLOTS:
         const QList<ObjectRef> added{ObjectRef{master, int(band->objects.size()) - 1}};
         QCOMPARE(designer.canvas()->selection(), added);
 
-        // A text edited in place gets it at the cursor.
+        // The text being typed in the panel gets it at the cursor.
+        designer.canvas()->setSelection({heading});
+        QApplication::setActiveWindow(&designer);
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QPlainTextEdit *panelText = designer.propertyPanel()->textEditor();
+        panelText->setFocus();
+        panelText->moveCursor(QTextCursor::Start);
+        tree->setFocus();
+        doubleClick(child(tree, QStringLiteral("Değişkenler"), QStringLiteral("Date")));
+        QCOMPARE(doc->object(heading)->text, QStringLiteral("[Date]Tarih[Fr_Rapor_Ust.\"UNVANI\"]"));
+        QVERIFY(panelText->hasFocus());
+
+        // So does a text edited in place, which stays open while a field is picked.
         designer.canvas()->editText(heading);
         auto *editor = designer.canvas()->textEditor();
         QVERIFY(editor);
         editor->setPlainText(QStringLiteral("Ünvan: "));
         editor->moveCursor(QTextCursor::End);
-        designer.insertExpression(QStringLiteral("[BaslangicTarihi]"));
+        tree->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(designer.canvas()->isEditingText());
+        doubleClick(child(tree, QStringLiteral("Değişkenler"), QStringLiteral("BaslangicTarihi")));
         QCOMPARE(editor->toPlainText(), QStringLiteral("Ünvan: [BaslangicTarihi]"));
+        QVERIFY(editor->hasFocus());
     }
 
     void saveWritesTheFileAndTheReportPrintsIt()
