@@ -448,6 +448,27 @@ private Q_SLOTS:
         QCOMPARE(r.fileName(), other + QStringLiteral(".fr3"));
     }
 
+    void runTellsWhetherAnythingWasSaved()
+    {
+        StatementCopy file;
+        Report r;
+        QVERIFY(r.loadFromFile(file.path));
+        for (const bool saving : {false, true}) {
+            QTimer::singleShot(0, [saving] {
+                auto *designer = qobject_cast<ReportDesigner *>(QApplication::activeModalWidget());
+                QVERIFY(designer);
+                QVERIFY(designer->isModal());
+                if (saving) {
+                    designer->document()->setBandHeight(master, 9);
+                    designer->save();
+                }
+                designer->reject();
+            });
+            QCOMPARE(ReportDesigner::run(r, {}), saving);
+        }
+        QCOMPARE(r.reportTemplate().pages.front().data.front().band.height, 9.0);
+    }
+
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<int>("answer");
