@@ -324,6 +324,21 @@ void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
     }
     p.setPen(QPen(QColor(0x8c, 0x96, 0xa3), 1, Qt::DotLine));
     p.drawLine(area.bottomLeft(), area.bottomRight());
+    if (g.ref.isData() && g.ref.part == BandRef::Part::Body) {
+        // A label sheet's columns: the objects are laid out in the first one.
+        const DataBand *d = m_doc->dataBand(g.ref);
+        if (d->columns > 1) {
+            const double ppm = pixelsPerMm();
+            const double width = (area.width() / ppm - d->columnGap * (d->columns - 1)) / d->columns;
+            p.setPen(QPen(QColor(0x5a, 0x8a, 0xd0), 1, Qt::DashLine));
+            for (int c = 1; c < d->columns; ++c) {
+                const double left = area.left() + (c * (width + d->columnGap) - d->columnGap) * ppm;
+                p.drawLine(QPointF(left, area.top()), QPointF(left, area.bottom()));
+                if (d->columnGap > 0)
+                    p.drawLine(QPointF(left + d->columnGap * ppm, area.top()), QPointF(left + d->columnGap * ppm, area.bottom()));
+            }
+        }
+    }
 
     for (int i = 0; i < int(b->objects.size()); ++i) {
         const ReportObject &o = b->objects[size_t(i)];
