@@ -1,5 +1,6 @@
 #include "DesignCanvas.h"
 #include "FieldPicker.h"
+#include "PageSetupDialog.h"
 #include "PropertyPanel.h"
 #include "ReportDesigner.h"
 #include "ReportFixture.h"
@@ -294,6 +295,26 @@ private Q_SLOTS:
         QVERIFY(!doc->band(header));
         QVERIFY(!canvas->currentBand());
         QCOMPARE(errors.size(), 3);
+
+        // Landscape: the page on the canvas turns wide.
+        const double portrait = canvas->pageGeometries().front().sheet.width();
+        designer.action(QStringLiteral("Yatay"))->trigger();
+        QCOMPARE(doc->reportTemplate().pages.front().orientation, Orientation::Landscape);
+        QCOMPARE(canvas->pageGeometries().front().sheet.width(), portrait * 297 / 210);
+    }
+
+    void pageSetupDialogGivesBackWhatItShows()
+    {
+        const PageSetup custom{QStringLiteral("Custom"), Orientation::Landscape, {100, 150}, 1, 2, 3, 4};
+        PageSetupDialog dialog(custom);
+        const PageSetup back = dialog.setup();
+        QCOMPARE(back.paper, custom.paper);
+        QCOMPARE(back.orientation, custom.orientation);
+        QCOMPARE(back.customSize, custom.customSize);
+        QCOMPARE(QList<double>({back.marginLeft, back.marginTop, back.marginRight, back.marginBottom}),
+                 QList<double>({1, 2, 3, 4}));
+        // An unknown paper name falls back to A4.
+        QCOMPARE(PageSetupDialog(PageSetup{QStringLiteral("Letter")}).setup().paper, QStringLiteral("A4"));
     }
 
     // Every template the programs ship opens, draws, and saves back unchanged.
