@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace report {
@@ -522,10 +523,29 @@ Report::~Report() = default;
 
 void Report::bindDataset(const QString &name, db::Dataset *dataset)
 {
-    if (dataset)
-        m_datasets.insert(name.toUpper(), dataset);
-    else
-        m_datasets.remove(name.toUpper());
+    const QString key = name.toUpper();
+    const auto known = std::find_if(m_boundNames.begin(), m_boundNames.end(),
+                                    [&](const QString &n) { return n.toUpper() == key; });
+    if (dataset) {
+        m_datasets.insert(key, dataset);
+        if (known == m_boundNames.end())
+            m_boundNames << name;
+        else
+            *known = name;
+    } else {
+        m_datasets.remove(key);
+        if (known != m_boundNames.end())
+            m_boundNames.erase(known);
+    }
+}
+
+QStringList Report::boundDatasetNames() const
+{
+    QStringList names;
+    for (const auto &name : m_boundNames)
+        if (m_datasets.value(name.toUpper()))
+            names << name;
+    return names;
 }
 
 db::Dataset *Report::dataset(const QString &name) const

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -45,6 +46,9 @@ public:
     // Binds a template's dataset name (letter case ignored); null unbinds.
     void bindDataset(const QString &name, db::Dataset *dataset);
     db::Dataset *dataset(const QString &name) const;
+    // The names of the datasets bound now, spelled as bound, in the order
+    // they were first bound (the report designer lists their fields).
+    QStringList boundDatasetNames() const;
     void setVariableHook(VariableHook hook) { m_hook = std::move(hook); }
 
     // Replaces the template with the file's. On failure the report holds no
@@ -69,6 +73,7 @@ private:
     QString m_folder; // pictures with relative paths are looked for here
     QString m_error;
     QHash<QString, QPointer<db::Dataset>> m_datasets; // keys upper case
+    QStringList m_boundNames;                         // as bound, first binding first
     VariableHook m_hook;
 };
 

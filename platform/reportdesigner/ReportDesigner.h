@@ -1,0 +1,101 @@
+#pragma once
+// The report designer: a modal window in which the layout of a report's
+// template is changed and saved.
+//
+//   report::Report r;                      // its template loaded, its datasets bound
+//   if (report::ReportDesigner::run(r, {"FirmaAdi", "BaslangicTarihi"}, this))
+//       ...                                 // saved: r now holds the saved template
+//
+// The canvas is in the middle with rulers, the field list on the left, the
+// properties of the selection on the right, the mouse position in mm and
+// the selection in the status bar. Saving writes the template file and loads
+// it into the report, so the next print uses it. Closing with unsaved
+// changes asks "Değişiklikler kaydedilsin mi?".
+
+#include "DesignDocument.h"
+#include "PreparedReport.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QScrollArea;
+
+namespace report {
+
+class DesignCanvas;
+class FieldPicker;
+class PropertyPanel;
+class Report;
+
+class ReportDesigner : public QDialog
+{
+    Q_OBJECT
+public:
+    // Stand-ins for the questions the window asks, for tests; unset, the
+    // usual dialogs come up.
+    // The path "Farklı Kaydet..." writes; empty cancels.
+    static inline std::function<QString()> saveAsChooser;
+    // The answer to "Değişiklikler kaydedilsin mi?": Yes, No or Cancel.
+    static inline std::function<QMessageBox::StandardButton()> closeQuestion;
+    // Shows an error message (a save that failed, a report that cannot be prepared).
+    static inline std::function<void(const QString &message)> errorShown;
+    // Shows the prepared pages of "Önizleme".
+    static inline std::function<void(PreparedReport &pages)> previewShown;
+
+    // `variables`: the names the report's variables hook answers.
+    ReportDesigner(Report &report, const QStringList &variables, QWidget *parent = nullptr);
+    ~ReportDesigner() override;
+
+    // Opens the designer modally; true when anything was saved.
+    static bool run(Report &report, const QStringList &variables, QWidget *parent = nullptr);
+
+    DesignDocument *document() { return &m_doc; }
+    DesignCanvas *canvas() const { return m_canvas; }
+    PropertyPanel *propertyPanel() const { return m_panel; }
+    FieldPicker *fieldPicker() const { return m_picker; }
+    // The menu command with this text ("Kaydet", "Sola Hizala" ...); null when none.
+    QAction *action(const QString &text) const;
+    bool savedAnything() const { return m_saved; }
+
+    bool save();
+    bool saveAs();
+    void preview();
+    // Puts a field or variable into the text being edited (in place or in
+    // the property panel), else at the end of the one selected text, else
+    // as a new text in the current band.
+    void insertExpression(const QString &expression);
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void buildMenus();
+    void addBand(BandKind kind);
+    bool saveTo(const QString &path);
+    void showError(const QString &message);
+    void updateTitle();
+    void updateStatus();
+    QAction *add(QMenu *menu, const QString &text, const QKeySequence &key, const std::function<void()> &slot);
+
+    Report &m_report;
+    DesignDocument m_doc;
+    QMainWindow *m_main;
+    QScrollArea *m_scroll;
+    DesignCanvas *m_canvas;
+    PropertyPanel *m_panel;
+    FieldPicker *m_picker;
+    QLabel *m_mouseLabel, *m_selectionLabel;
+    bool m_saved = false;
+    bool m_panelTextActive = false;
+    bool m_shownOnce = false;
+};
+
+} // namespace report
