@@ -259,7 +259,6 @@ const DesignCanvas::BandGeometry *DesignCanvas::bandBottomAt(QPointF pos) const
 void DesignCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const double ppm = pixelsPerMm();
     for (const auto &pg : m_pages) {
         p.fillRect(pg.sheet.translated(3, 3), QColor(0, 0, 0, 60));
         p.fillRect(pg.sheet, Qt::white);
@@ -275,7 +274,6 @@ void DesignCanvas::paintEvent(QPaintEvent *)
         p.setBrush(QColor(0x30, 0x60, 0xc0, 30));
         p.drawRect(m_rubber);
     }
-    Q_UNUSED(ppm);
 }
 
 void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)

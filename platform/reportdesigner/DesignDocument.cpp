@@ -111,7 +111,7 @@ QVariant objectProperty(const ReportObject &o, ObjectProperty p)
     case ObjectProperty::Height: return o.rect.height();
     case ObjectProperty::File: return o.file;
     case ObjectProperty::Expression: return o.expression;
-    case ObjectProperty::KeepAspect: return o.keepAspect;
+    case ObjectProperty::KeepRatio: return o.keepAspect;
     }
     return {};
 }
@@ -145,7 +145,7 @@ void setObjectProperty(ReportObject &o, ObjectProperty p, const QVariant &v)
     case ObjectProperty::Height: o.rect.setHeight(std::max(0.0, v.toDouble())); break;
     case ObjectProperty::File: o.file = v.toString(); break;
     case ObjectProperty::Expression: o.expression = v.toString(); break;
-    case ObjectProperty::KeepAspect: o.keepAspect = v.toBool(); break;
+    case ObjectProperty::KeepRatio: o.keepAspect = v.toBool(); break;
     }
 }
 

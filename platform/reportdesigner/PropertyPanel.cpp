@@ -196,9 +196,9 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_expression->setPlaceholderText(QStringLiteral("Dosya yolunu veren ifade"));
     pf->addRow(QStringLiteral("İfade:"), m_expression);
     connect(m_expression, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::Expression, t); });
-    m_keepAspect = new QCheckBox(QStringLiteral("En-boy oranını koru"));
-    pf->addRow(m_keepAspect);
-    connect(m_keepAspect, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::KeepAspect, on); });
+    m_keepRatio = new QCheckBox(QStringLiteral("En-boy oranını koru"));
+    pf->addRow(m_keepRatio);
+    connect(m_keepRatio, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::KeepRatio, on); });
     layout->addWidget(m_pictureBox);
 
     // --- band
@@ -383,7 +383,7 @@ void PropertyPanel::refresh()
             m_file->setText(o->file);
         if (m_expression->text() != o->expression)
             m_expression->setText(o->expression);
-        m_keepAspect->setChecked(o->keepAspect);
+        m_keepRatio->setChecked(o->keepAspect);
     }
 
     const Band *b = m_band ? m_doc->band(*m_band) : nullptr;
