@@ -322,7 +322,7 @@ void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
     }
     p.setPen(QPen(QColor(0x8c, 0x96, 0xa3), 1, Qt::DotLine));
     p.drawLine(area.bottomLeft(), area.bottomRight());
-    if (g.ref.isData() && g.ref.part == BandRef::Part::Body) {
+    if (g.ref.isData() && g.ref.role == BandRef::Role::Body) {
         // A label sheet's columns: the objects are laid out in the first one.
         const DataBand *d = m_doc->dataBand(g.ref);
         if (d->columns > 1) {

@@ -393,7 +393,7 @@ void PropertyPanel::refresh()
         m_bandTitle->setText(QStringLiteral("<b>%1</b>").arg(bandCaption(*m_doc, *m_band).toHtmlEscaped()));
         setSpin(m_bandHeight, b->height);
         const DataBand *d = m_band->isData() ? m_doc->dataBand(*m_band) : nullptr;
-        const bool body = d && m_band->part == BandRef::Part::Body;
+        const bool body = d && m_band->role == BandRef::Role::Body;
         m_dataRows->setVisible(body);
         if (body) {
             m_dataset->setCurrentText(d->dataset);
@@ -401,7 +401,7 @@ void PropertyPanel::refresh()
             setSpin(m_columnGap, d->columnGap);
             m_columns->setEnabled(d->details.empty());
         }
-        const bool group = d && (m_band->part == BandRef::Part::GroupHeader || m_band->part == BandRef::Part::GroupFooter);
+        const bool group = d && (m_band->role == BandRef::Role::GroupHeader || m_band->role == BandRef::Role::GroupFooter);
         m_groupRow->setVisible(group);
         if (group && !m_groupExpression->hasFocus())
             m_groupExpression->setText(d->groups[size_t(m_band->group)].expression);
