@@ -259,7 +259,6 @@ const DesignCanvas::BandGeometry *DesignCanvas::bandBottomAt(QPointF pos) const
 void DesignCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const double ppm = pixelsPerMm();
     for (const auto &pg : m_pages) {
         p.fillRect(pg.sheet.translated(3, 3), QColor(0, 0, 0, 60));
         p.fillRect(pg.sheet, Qt::white);
@@ -275,7 +274,6 @@ void DesignCanvas::paintEvent(QPaintEvent *)
         p.setBrush(QColor(0x30, 0x60, 0xc0, 30));
         p.drawRect(m_rubber);
     }
-    Q_UNUSED(ppm);
 }
 
 void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
@@ -324,7 +322,7 @@ void DesignCanvas::paintBand(QPainter &p, const BandGeometry &g)
     }
     p.setPen(QPen(QColor(0x8c, 0x96, 0xa3), 1, Qt::DotLine));
     p.drawLine(area.bottomLeft(), area.bottomRight());
-    if (g.ref.isData() && g.ref.part == BandRef::Part::Body) {
+    if (g.ref.isData() && g.ref.role == BandRef::Role::Body) {
         // A label sheet's columns: the objects are laid out in the first one.
         const DataBand *d = m_doc->dataBand(g.ref);
         if (d->columns > 1) {

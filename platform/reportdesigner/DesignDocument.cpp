@@ -58,7 +58,7 @@ QString refKey(const BandRef &b)
     QString s = QStringLiteral("%1/%2/").arg(b.page).arg(int(b.slot));
     for (int i : b.path)
         s += QString::number(i) + u'.';
-    return s + QStringLiteral("/%1/%2").arg(int(b.part)).arg(b.group);
+    return s + QStringLiteral("/%1/%2").arg(int(b.role)).arg(b.group);
 }
 
 double defaultHeight(BandKind kind)
@@ -111,7 +111,7 @@ QVariant objectProperty(const ReportObject &o, ObjectProperty p)
     case ObjectProperty::Height: return o.rect.height();
     case ObjectProperty::File: return o.file;
     case ObjectProperty::Expression: return o.expression;
-    case ObjectProperty::KeepAspect: return o.keepAspect;
+    case ObjectProperty::KeepRatio: return o.keepAspect;
     }
     return {};
 }
@@ -145,7 +145,7 @@ void setObjectProperty(ReportObject &o, ObjectProperty p, const QVariant &v)
     case ObjectProperty::Height: o.rect.setHeight(std::max(0.0, v.toDouble())); break;
     case ObjectProperty::File: o.file = v.toString(); break;
     case ObjectProperty::Expression: o.expression = v.toString(); break;
-    case ObjectProperty::KeepAspect: o.keepAspect = v.toBool(); break;
+    case ObjectProperty::KeepRatio: o.keepAspect = v.toBool(); break;
     }
 }
 
@@ -256,15 +256,15 @@ Band *DesignDocument::bandIn(ReportTemplate &t, const BandRef &ref) const
     DataBand *d = dataBandIn(t, ref);
     if (!d)
         return nullptr;
-    switch (ref.part) {
-    case BandRef::Part::Body: return &d->band;
-    case BandRef::Part::Header: return opt(d->header);
-    case BandRef::Part::Footer: return opt(d->footer);
-    case BandRef::Part::GroupHeader:
-    case BandRef::Part::GroupFooter:
+    switch (ref.role) {
+    case BandRef::Role::Body: return &d->band;
+    case BandRef::Role::Header: return opt(d->header);
+    case BandRef::Role::Footer: return opt(d->footer);
+    case BandRef::Role::GroupHeader:
+    case BandRef::Role::GroupFooter:
         if (ref.group < 0 || ref.group >= int(d->groups.size()))
             return nullptr;
-        return opt(ref.part == BandRef::Part::GroupHeader ? d->groups[size_t(ref.group)].header
+        return opt(ref.role == BandRef::Role::GroupHeader ? d->groups[size_t(ref.group)].header
                                                           : d->groups[size_t(ref.group)].footer);
     }
     return nullptr;
@@ -310,17 +310,17 @@ QList<BandRef> DesignDocument::bands(int pageIndex) const
                 QVector<int> path = parent;
                 path << i;
                 if (d.header)
-                    out << BandRef::data(pageIndex, path, BandRef::Part::Header);
+                    out << BandRef::data(pageIndex, path, BandRef::Role::Header);
                 for (int g = 0; g < int(d.groups.size()); ++g)
                     if (d.groups[size_t(g)].header)
-                        out << BandRef::data(pageIndex, path, BandRef::Part::GroupHeader, g);
+                        out << BandRef::data(pageIndex, path, BandRef::Role::GroupHeader, g);
                 out << BandRef::data(pageIndex, path);
                 walk(d.details, path);
                 for (int g = int(d.groups.size()) - 1; g >= 0; --g)
                     if (d.groups[size_t(g)].footer)
-                        out << BandRef::data(pageIndex, path, BandRef::Part::GroupFooter, g);
+                        out << BandRef::data(pageIndex, path, BandRef::Role::GroupFooter, g);
                 if (d.footer)
-                    out << BandRef::data(pageIndex, path, BandRef::Part::Footer);
+                    out << BandRef::data(pageIndex, path, BandRef::Role::Footer);
             }
         };
     walk(p->data, {});
@@ -698,7 +698,7 @@ std::optional<BandRef> DesignDocument::addBand(int pageIndex, BandKind kind, con
         const bool header = kind == BandKind::DataHeader;
         if (!owner || (header ? bool(owner->header) : bool(owner->footer)))
             break;
-        result = BandRef::data(pageIndex, ownerPath, header ? BandRef::Part::Header : BandRef::Part::Footer);
+        result = BandRef::data(pageIndex, ownerPath, header ? BandRef::Role::Header : BandRef::Role::Footer);
         edit(QStringLiteral("Bant ekle"), [&](ReportTemplate &t) {
             DataBand *d = dataBandIn(t, *parent);
             (header ? d->header : d->footer) = Band{kind, defaultHeight(kind), {}};
@@ -720,7 +720,7 @@ std::optional<BandRef> DesignDocument::addBand(int pageIndex, BandKind kind, con
         const bool newGroup = group < 0;
         if (newGroup)
             group = int(owner->groups.size());
-        result = BandRef::data(pageIndex, ownerPath, header ? BandRef::Part::GroupHeader : BandRef::Part::GroupFooter, group);
+        result = BandRef::data(pageIndex, ownerPath, header ? BandRef::Role::GroupHeader : BandRef::Role::GroupFooter, group);
         edit(QStringLiteral("Grup bandı ekle"), [&](ReportTemplate &t) {
             DataBand *d = dataBandIn(t, *parent);
             if (newGroup)
@@ -750,18 +750,18 @@ void DesignDocument::removeBand(const BandRef &ref)
         case BandRef::Slot::Data: break;
         }
         DataBand *d = dataBandIn(t, ref);
-        switch (ref.part) {
-        case BandRef::Part::Body: {
+        switch (ref.role) {
+        case BandRef::Role::Body: {
             auto *siblings = siblingsIn(t, ref);
             siblings->erase(siblings->begin() + ref.path.last());
             break;
         }
-        case BandRef::Part::Header: d->header.reset(); break;
-        case BandRef::Part::Footer: d->footer.reset(); break;
-        case BandRef::Part::GroupHeader:
-        case BandRef::Part::GroupFooter: {
+        case BandRef::Role::Header: d->header.reset(); break;
+        case BandRef::Role::Footer: d->footer.reset(); break;
+        case BandRef::Role::GroupHeader:
+        case BandRef::Role::GroupFooter: {
             Group &g = d->groups[size_t(ref.group)];
-            (ref.part == BandRef::Part::GroupHeader ? g.header : g.footer).reset();
+            (ref.role == BandRef::Role::GroupHeader ? g.header : g.footer).reset();
             // A group with neither band left means nothing any more.
             if (!g.header && !g.footer)
                 d->groups.erase(d->groups.begin() + ref.group);
@@ -929,18 +929,18 @@ QString bandCaption(const DesignDocument &doc, const BandRef &ref)
     if (!ref.isData())
         return caption;
     const DataBand *d = doc.dataBand(ref);
-    switch (ref.part) {
-    case BandRef::Part::Body:
+    switch (ref.role) {
+    case BandRef::Role::Body:
         caption += QStringLiteral(": ") + d->dataset;
         if (d->columns > 1)
             caption += QStringLiteral(" (%1 sütun)").arg(d->columns);
         break;
-    case BandRef::Part::GroupHeader:
-    case BandRef::Part::GroupFooter:
+    case BandRef::Role::GroupHeader:
+    case BandRef::Role::GroupFooter:
         caption += QStringLiteral(": ") + d->groups[size_t(ref.group)].expression;
         break;
-    case BandRef::Part::Header:
-    case BandRef::Part::Footer:
+    case BandRef::Role::Header:
+    case BandRef::Role::Footer:
         // Whose header: with details there are several.
         caption += QStringLiteral(" (%1)").arg(d->dataset);
         break;

@@ -27,18 +27,18 @@ namespace report {
 struct BandRef
 {
     enum class Slot { ReportTitle, PageHeader, ColumnHeader, Data, ReportSummary, PageFooter };
-    enum class Part { Body, Header, Footer, GroupHeader, GroupFooter };
+    enum class Role { Body, Header, Footer, GroupHeader, GroupFooter };
 
     int page = 0;
     Slot slot = Slot::Data;
     QVector<int> path; // Data: index into the page's data bands, then into details
-    Part part = Part::Body;
+    Role role = Role::Body;
     int group = -1; // GroupHeader / GroupFooter: index into the data band's groups
 
-    static BandRef fixed(int page, Slot slot) { return BandRef{page, slot, {}, Part::Body, -1}; }
-    static BandRef data(int page, QVector<int> path, Part part = Part::Body, int group = -1)
+    static BandRef fixed(int page, Slot slot) { return BandRef{page, slot, {}, Role::Body, -1}; }
+    static BandRef data(int page, QVector<int> path, Role role = Role::Body, int group = -1)
     {
-        return BandRef{page, Slot::Data, std::move(path), part, group};
+        return BandRef{page, Slot::Data, std::move(path), role, group};
     }
     bool isData() const { return slot == Slot::Data; }
     // The data band itself that this band belongs to (its body).
@@ -46,7 +46,7 @@ struct BandRef
 
     bool operator==(const BandRef &o) const
     {
-        return page == o.page && slot == o.slot && path == o.path && part == o.part && group == o.group;
+        return page == o.page && slot == o.slot && path == o.path && role == o.role && group == o.group;
     }
     bool operator!=(const BandRef &o) const { return !(*this == o); }
 };
@@ -64,7 +64,7 @@ struct ObjectRef
 enum class ObjectProperty {
     Name, Text, FontFamily, FontSize, Bold, Italic, Underline, TextColor, Fill,
     HAlign, VAlign, FrameLeft, FrameTop, FrameRight, FrameBottom, FrameWidth, FrameColor,
-    WordWrap, GrowToFit, Format, X, Y, Width, Height, File, Expression, KeepAspect,
+    WordWrap, GrowToFit, Format, X, Y, Width, Height, File, Expression, KeepRatio,
 };
 
 QVariant objectProperty(const ReportObject &o, ObjectProperty p);

@@ -196,9 +196,9 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_expression->setPlaceholderText(QStringLiteral("Dosya yolunu veren ifade"));
     pf->addRow(QStringLiteral("İfade:"), m_expression);
     connect(m_expression, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::Expression, t); });
-    m_keepAspect = new QCheckBox(QStringLiteral("En-boy oranını koru"));
-    pf->addRow(m_keepAspect);
-    connect(m_keepAspect, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::KeepAspect, on); });
+    m_keepRatio = new QCheckBox(QStringLiteral("En-boy oranını koru"));
+    pf->addRow(m_keepRatio);
+    connect(m_keepRatio, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::KeepRatio, on); });
     layout->addWidget(m_pictureBox);
 
     // --- band
@@ -383,7 +383,7 @@ void PropertyPanel::refresh()
             m_file->setText(o->file);
         if (m_expression->text() != o->expression)
             m_expression->setText(o->expression);
-        m_keepAspect->setChecked(o->keepAspect);
+        m_keepRatio->setChecked(o->keepAspect);
     }
 
     const Band *b = m_band ? m_doc->band(*m_band) : nullptr;
@@ -393,7 +393,7 @@ void PropertyPanel::refresh()
         m_bandTitle->setText(QStringLiteral("<b>%1</b>").arg(bandCaption(*m_doc, *m_band).toHtmlEscaped()));
         setSpin(m_bandHeight, b->height);
         const DataBand *d = m_band->isData() ? m_doc->dataBand(*m_band) : nullptr;
-        const bool body = d && m_band->part == BandRef::Part::Body;
+        const bool body = d && m_band->role == BandRef::Role::Body;
         m_dataRows->setVisible(body);
         if (body) {
             m_dataset->setCurrentText(d->dataset);
@@ -401,7 +401,7 @@ void PropertyPanel::refresh()
             setSpin(m_columnGap, d->columnGap);
             m_columns->setEnabled(d->details.empty());
         }
-        const bool group = d && (m_band->part == BandRef::Part::GroupHeader || m_band->part == BandRef::Part::GroupFooter);
+        const bool group = d && (m_band->role == BandRef::Role::GroupHeader || m_band->role == BandRef::Role::GroupFooter);
         m_groupRow->setVisible(group);
         if (group && !m_groupExpression->hasFocus())
             m_groupExpression->setText(d->groups[size_t(m_band->group)].expression);

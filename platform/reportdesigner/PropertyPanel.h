@@ -65,7 +65,7 @@ private:
     QComboBox *m_align, *m_valign;
     QCheckBox *m_frameSides[4];
     QDoubleSpinBox *m_frameWidth;
-    QCheckBox *m_wrap, *m_grow, *m_keepAspect;
+    QCheckBox *m_wrap, *m_grow, *m_keepRatio;
     QComboBox *m_format;
     QDoubleSpinBox *m_x, *m_y, *m_w, *m_h;
     QLineEdit *m_name, *m_file, *m_expression;

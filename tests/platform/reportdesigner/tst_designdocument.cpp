@@ -350,9 +350,9 @@ private Q_SLOTS:
         QVERIFY(!doc.moveDataBand(*moved, 1));
 
         // A group whose header and footer are both gone goes with them.
-        doc.removeBand(BandRef::data(0, {1}, BandRef::Part::GroupHeader, 0));
+        doc.removeBand(BandRef::data(0, {1}, BandRef::Role::GroupHeader, 0));
         QCOMPARE(doc.dataBand(*moved)->groups.size(), size_t(1));
-        doc.removeBand(BandRef::data(0, {1}, BandRef::Part::GroupFooter, 0));
+        doc.removeBand(BandRef::data(0, {1}, BandRef::Role::GroupFooter, 0));
         QVERIFY(doc.dataBand(*moved)->groups.empty());
         doc.removeBand(*moved);
         QCOMPARE(captions(doc).filter(QStringLiteral("Veri")), QStringList{QStringLiteral("Ana Veri: Fr_Ikinci (3 sütun)")});

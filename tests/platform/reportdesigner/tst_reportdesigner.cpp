@@ -288,7 +288,7 @@ private Q_SLOTS:
 
         canvas->setCurrentBand(master);
         designer.action(QStringLiteral("Veri Başlığı Bandı"))->trigger();
-        const BandRef header = BandRef::data(0, {0}, BandRef::Part::Header);
+        const BandRef header = BandRef::data(0, {0}, BandRef::Role::Header);
         QVERIFY(doc->band(header));
         QCOMPARE(canvas->currentBand(), std::optional<BandRef>(header));
         designer.action(QStringLiteral("Bandı Sil"))->trigger();
