@@ -6,14 +6,28 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kReadRole = Qt::UserRole + 1;
+
+QTreeWidgetItem *newFolderItem(const QString &path, const QString &text)
+{
+    auto *item = new QTreeWidgetItem({text});
+    item->setData(0, kPathRole, path);
+    item->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Folder));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+} // namespace
 
 TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(QWidget *parent) : QDialog(parent)
 {
@@ -27,15 +41,11 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(QWidget *parent) : QDialog(parent)
     for (const QFileInfo &drive : QDir::drives())
         DriveComboBox1->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()).toUpper(), drive.absoluteFilePath());
 
-    m_folders = new QFileSystemModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_folders->setRootPath(QString());
-    DirectoryListBox1 = new QTreeView(this);
+    DirectoryListBox1 = new QTreeWidget(this);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-    DirectoryListBox1->setModel(m_folders);
-    for (int column = 1; column < m_folders->columnCount(); ++column)
-        DirectoryListBox1->hideColumn(column);
-    DirectoryListBox1->header()->hide();
+    DirectoryListBox1->setHeaderHidden(true);
+    for (const QFileInfo &drive : QDir::drives())
+        DirectoryListBox1->addTopLevelItem(newFolderItem(drive.absoluteFilePath(), QDir::toNativeSeparators(drive.absoluteFilePath())));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -69,13 +79,13 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(QWidget *parent) : QDialog(parent)
 
     connect(DriveComboBox1, &QComboBox::activated, this,
             [this](int index) { setFolder(DriveComboBox1->itemData(index).toString()); });
-    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_folders->filePath(current) != m_folder) {
-                    m_folder = m_folders->filePath(current);
-                    fillFiles();
-                }
-            });
+    connect(DirectoryListBox1, &QTreeWidget::itemExpanded, this, &TFRMTANIMLIRAPOR::readFolders);
+    connect(DirectoryListBox1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (current && current->data(0, kPathRole).toString() != m_folder) {
+            m_folder = current->data(0, kPathRole).toString();
+            fillFiles();
+        }
+    });
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &TFRMTANIMLIRAPOR::TasarlaClick);
     connect(btnTasarla, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::TasarlaClick);
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
@@ -92,16 +102,53 @@ void TFRMTANIMLIRAPOR::open(QWidget *parent)
 void TFRMTANIMLIRAPOR::setFolder(const QString &folder)
 {
     m_folder = QDir::cleanPath(QDir(folder).absolutePath());
-    const QModelIndex index = m_folders->index(m_folder);
-    if (index.isValid()) {
-        DirectoryListBox1->setCurrentIndex(index);
-        DirectoryListBox1->scrollTo(index);
+    if (QTreeWidgetItem *item = folderItem(m_folder)) {
+        DirectoryListBox1->setCurrentItem(item);
+        DirectoryListBox1->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     }
     // The drive chooser follows the folder (the drive that holds it).
     for (int i = 0; i < DriveComboBox1->count(); ++i)
         if (m_folder.startsWith(DriveComboBox1->itemData(i).toString(), Qt::CaseInsensitive))
             DriveComboBox1->setCurrentIndex(i);
     fillFiles();
+}
+
+void TFRMTANIMLIRAPOR::readFolders(QTreeWidgetItem *item)
+{
+    if (item->data(0, kReadRole).toBool())
+        return;
+    item->setData(0, kReadRole, true);
+    const QDir dir(item->data(0, kPathRole).toString());
+    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &folder : folders)
+        item->addChild(newFolderItem(folder.absoluteFilePath(), folder.fileName()));
+    if (folders.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+QTreeWidgetItem *TFRMTANIMLIRAPOR::folderItem(const QString &folder)
+{
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; i < DirectoryListBox1->topLevelItemCount() && !item; ++i) {
+        QTreeWidgetItem *drive = DirectoryListBox1->topLevelItem(i);
+        if (folder.startsWith(drive->data(0, kPathRole).toString(), Qt::CaseInsensitive))
+            item = drive;
+    }
+    if (!item)
+        return nullptr;
+    const QString rest = folder.mid(item->data(0, kPathRole).toString().size());
+    for (const QString &name : rest.split(u'/', Qt::SkipEmptyParts)) {
+        readFolders(item);
+        item->setExpanded(true);
+        QTreeWidgetItem *next = nullptr;
+        for (int i = 0; i < item->childCount() && !next; ++i)
+            if (item->child(i)->text(0) == name)
+                next = item->child(i);
+        if (!next)
+            break; // a folder that is gone: the nearest one above it
+        item = next;
+    }
+    return item;
 }
 
 void TFRMTANIMLIRAPOR::fillFiles()

@@ -8,11 +8,11 @@
 #include <QDialog>
 
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class TFRMTANIMLIRAPOR : public QDialog
 {
@@ -24,7 +24,7 @@ public:
     static void open(QWidget *parent);
 
     QComboBox *DriveComboBox1;
-    QTreeView *DirectoryListBox1;
+    QTreeWidget *DirectoryListBox1; // folders, read when a branch opens
     QLabel *Label1; // the current folder
     QListWidget *FileListBox1;
     QPushButton *btnTasarla; // "Çıktı Tasarla"
@@ -41,7 +41,9 @@ public Q_SLOTS:
 
 private:
     void fillFiles();
+    // The tree item of `folder`, its branch read and opened down to it.
+    QTreeWidgetItem *folderItem(const QString &folder);
+    static void readFolders(QTreeWidgetItem *item);
 
-    QFileSystemModel *m_folders;
     QString m_folder;
 };

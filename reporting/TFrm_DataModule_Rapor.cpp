@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PreviewWindow.h"
 #include "ReportProgress.h"
+#include "ReportDesigner.h"
 #include "ReportDispatch.h"
 #include "ReportError.h"
 #include "ReportFilter.h"
@@ -20,6 +21,13 @@ TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
 namespace reporting {
 
 std::function<void(const QString &, QWidget *)> designReport;
+
+void openReportDesigner(const QString &, QWidget *parent)
+{
+    // The engine holds the template (loaded from templatePath) and the bindings of the last report.
+    if (Frm_DataModule_Rapor)
+        report::ReportDesigner::run(*Frm_DataModule_Rapor->frxReport1, TFrm_DataModule_Rapor::variableNames(), parent);
+}
 
 } // namespace reporting
 
@@ -38,6 +46,14 @@ TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
     if (Frm_DataModule_Rapor == this)
         Frm_DataModule_Rapor = nullptr;
     delete frxReport1;
+}
+
+const QStringList &TFrm_DataModule_Rapor::variableNames()
+{
+    static const QStringList names = {QStringLiteral("Tutar_Yazi"),        QStringLiteral("Fatura_Yazi"),
+                                      QStringLiteral("Fatura_Yazi_DVZ"),   QStringLiteral("Fatura_Yazi_Doviz"),
+                                      QStringLiteral("Baslangic_Tarihi"), QStringLiteral("Bitis_Tarihi")};
+    return names;
 }
 
 const QStringList &TFrm_DataModule_Rapor::datasetNames()

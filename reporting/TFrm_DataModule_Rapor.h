@@ -31,6 +31,10 @@ namespace reporting {
 // shows the template in the preview.
 extern std::function<void(const QString &templatePath, QWidget *parent)> designReport;
 
+// The program's designer for designReport: the report designer on the
+// engine's loaded template, offering the bound datasets and the variables.
+void openReportDesigner(const QString &templatePath, QWidget *parent);
+
 } // namespace reporting
 
 class TFrm_DataModule_Rapor : public QObject
@@ -42,6 +46,8 @@ public:
 
     // Fr_Rapor, Fr_Rapor_Ust, Fr_Rapor_Alt, Fr_Rapor_Detay, Fr_Firma, Fr_FT, Fr_FA, Fr_FU, Fr_FK.
     static const QStringList &datasetNames();
+    // The computed variables frxReport1GetValue answers, as the designer offers them.
+    static const QStringList &variableNames();
 
     // Binds a named report dataset to the dataset of `source`; null unbinds.
     void bind(const QString &name, db::DataSource *source);

@@ -6,6 +6,7 @@
 #include "MovementEntry.h"
 #include "ReportDispatch.h"
 #include "SafeApplication.h"
+#include "TFrm_DataModule_Rapor.h"
 
 int main(int argc, char **argv)
 {
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
     // "Yazdır" and "Çıktı Tasarla" of the account movement window.
     movements::MovementWindows::printReport = reporting::printMovementReport;
     movements::MovementWindows::designReport = reporting::designMovementReport;
+    // Every "Çıktı Tasarla" and the preview's "Tasarla" open the report designer.
+    reporting::designReport = reporting::openReportDesigner;
     {
         TFrm_Giris signIn;
         signIn.exec();

@@ -9,6 +9,7 @@
 #include "Db.h"
 #include "MessageRecorder.h"
 #include "PreviewWindow.h"
+#include "ReportDesigner.h"
 #include "DetailedFilter.h"
 #include "ReportDispatch.h"
 #include "ReportFilter.h"
@@ -17,6 +18,7 @@
 #include "TFrm_DataModule_Rapor.h"
 #include "TFrm_Rapor_Filtre.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,7 @@ struct PreviewCatcher
             if (!preview)
                 return;
             catchPreview();
+            pages = preview->report();
             preview->reject();
         });
         m_timer.start(5);
@@ -110,6 +113,7 @@ struct PreviewCatcher
 
     int shown = 0;
     QString file, text;
+    report::PreparedReport pages; // as the preview showed them
     QStringList rapor, ust, alt, detay;
     db::DataSource *slipMaster = nullptr;
     QHash<QString, db::Dataset *> bound;
@@ -603,6 +607,36 @@ private Q_SLOTS:
         });
         runMainReport(0);
         QVERIFY(!designOffered);
+    }
+
+    // The account movement window's "Çıktı Tasarla" opens the designer on the
+    // template; a text moved there and saved prints in its new place the next
+    // time the report runs.
+    void designedChangesPrintNextTime()
+    {
+        writeTemplate(QStringLiteral("Tediye_Makbuzu.fr3"),
+                      QStringLiteral("<reportTitle height=\"20\"><text x=\"0\" y=\"0\" width=\"60\" height=\"6\">"
+                                     "Tediye [Fr_Rapor_Alt.\"ID\"]</text></reportTitle>"));
+        pointMovements(1, 10);
+        designReport = openReportDesigner;
+        QStringList datasetsOffered;
+        testsupport::whenModalShows<report::ReportDesigner>([&](report::ReportDesigner *designer) {
+            datasetsOffered = Frm_DataModule_Rapor->frxReport1->boundDatasetNames();
+            const report::ObjectRef title{report::BandRef::fixed(0, report::BandRef::Slot::ReportTitle), 0};
+            designer->document()->moveObjects({title}, QPointF(25, 4));
+            designer->action(QStringLiteral("Kaydet"))->trigger();
+            designer->reject();
+        });
+        designMovementReport(QStringLiteral("Tediye Makbuzu"));
+        QVERIFY(datasetsOffered.contains(QStringLiteral("Fr_Rapor_Alt")));
+
+        PreviewCatcher caught;
+        printMovementReport(QStringLiteral("Makbuz"));
+        QCOMPARE(caught.shown, 1);
+        QCOMPARE(caught.file, QStringLiteral("Tediye_Makbuzu.fr3"));
+        const report::PreparedItem &item = caught.pages.pages.at(0).items.at(0);
+        QCOMPARE(item.text, QStringLiteral("Tediye 10"));
+        QCOMPARE(item.rect.topLeft(), QPointF(10 + 25, 10 + 4)); // the page margins are 10 mm
     }
 
     // The stock statements walk the slip lines of each movement, and the slip-line

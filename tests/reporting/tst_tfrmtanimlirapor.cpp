@@ -8,12 +8,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -97,10 +96,12 @@ private Q_SLOTS:
     void browsesToAnotherFolder()
     {
         TFRMTANIMLIRAPOR window;
-        auto *model = window.DirectoryListBox1->model();
-        QModelIndex other;
-        QTRY_VERIFY((other = static_cast<QFileSystemModel *>(model)->index(m_dir.filePath(QStringLiteral("Baska")))).isValid());
-        window.DirectoryListBox1->setCurrentIndex(other);
+        // The template folder's branch is open down to it, its neighbours listed.
+        const QList<QTreeWidgetItem *> found =
+            window.DirectoryListBox1->findItems(QStringLiteral("Baska"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(window.DirectoryListBox1->currentItem()->parent()->isExpanded());
+        window.DirectoryListBox1->setCurrentItem(found[0]);
         QCOMPARE(listed(window), QStringList{"Ozel.fr3"});
         QVERIFY(window.Label1->text().endsWith(QStringLiteral("Baska")));
         window.btnTasarla->click();
