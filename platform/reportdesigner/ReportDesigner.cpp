@@ -374,27 +374,49 @@ void ReportDesigner::addBand(BandKind kind)
         return;
     }
     if (kind == BandKind::MasterData || kind == BandKind::DetailData || kind == BandKind::SubDetailData) {
-        bool ok = false;
-        QStringList names = m_report.boundDatasetNames();
-        text = QInputDialog::getItem(this, QStringLiteral("Veri Bandı"), QStringLiteral("Veri kümesi:"), names, 0, true, &ok);
-        if (!ok || text.trimmed().isEmpty())
+        const std::optional<QString> dataset = askDataset();
+        if (!dataset || dataset->trimmed().isEmpty())
             return;
+        text = dataset->trimmed();
     } else if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter) {
         const DataBand *d = m_doc.dataBand(*parent);
-        bool ok = true;
         const bool hasFreeGroup = std::any_of(d->groups.begin(), d->groups.end(), [kind](const Group &g) {
             return kind == BandKind::GroupHeader ? !g.header : !g.footer;
         });
-        if (!hasFreeGroup)
-            text = QInputDialog::getText(this, QStringLiteral("Grup"), QStringLiteral("Grup ifadesi (ör. %1.\"GRUP\"):").arg(d->dataset),
-                                         QLineEdit::Normal, QString(), &ok);
-        if (!ok)
-            return;
+        if (!hasFreeGroup) {
+            const std::optional<QString> expression = askGroupExpression(d->dataset);
+            if (!expression)
+                return;
+            text = *expression;
+        }
     }
     if (auto added = m_doc.addBand(page, kind, text, parent))
         m_canvas->setCurrentBand(*added);
     else
         showError(QStringLiteral("Bu bant buraya eklenemez: %1 zaten var ya da seçili bant buna uygun değil.").arg(bandKindTitle(kind)));
+}
+
+std::optional<QString> ReportDesigner::askDataset()
+{
+    const QString title = QStringLiteral("Veri Bandı");
+    const QString label = QStringLiteral("Veri kümesi:");
+    const QStringList names = m_report.boundDatasetNames();
+    if (textAsked)
+        return textAsked(title, label, names);
+    bool ok = false;
+    const QString name = QInputDialog::getItem(this, title, label, names, 0, true, &ok);
+    return ok ? std::optional<QString>(name) : std::nullopt;
+}
+
+std::optional<QString> ReportDesigner::askGroupExpression(const QString &dataset)
+{
+    const QString title = QStringLiteral("Grup");
+    const QString label = QStringLiteral("Grup ifadesi (ör. %1.\"GRUP\"):").arg(dataset);
+    if (textAsked)
+        return textAsked(title, label, {});
+    bool ok = false;
+    const QString expression = QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &ok);
+    return ok ? std::optional<QString>(expression) : std::nullopt;
 }
 
 void ReportDesigner::insertExpression(const QString &expression)

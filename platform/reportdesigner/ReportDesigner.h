@@ -19,6 +19,7 @@
 #include <QMessageBox>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -46,6 +47,11 @@ public:
     static inline std::function<void(const QString &message)> errorShown;
     // Shows the prepared pages of "Önizleme".
     static inline std::function<void(PreparedReport &pages)> previewShown;
+    // Asks for a new data band's dataset ("Veri Bandı", `choices`: the bound
+    // names) or a new group's expression ("Grup"); no value cancels.
+    static inline std::function<std::optional<QString>(const QString &title, const QString &label,
+                                                       const QStringList &choices)>
+        textAsked;
 
     // `variables`: the names the report's variables hook answers.
     ReportDesigner(Report &report, const QStringList &variables, QWidget *parent = nullptr);
@@ -79,6 +85,8 @@ protected:
 private:
     void buildMenus();
     void addBand(BandKind kind);
+    std::optional<QString> askDataset();
+    std::optional<QString> askGroupExpression(const QString &dataset);
     bool saveTo(const QString &path);
     void showError(const QString &message);
     void updateTitle();

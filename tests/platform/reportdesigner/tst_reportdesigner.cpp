@@ -78,6 +78,44 @@ private Q_SLOTS:
         ReportDesigner::closeQuestion = nullptr;
         ReportDesigner::errorShown = nullptr;
         ReportDesigner::previewShown = nullptr;
+        ReportDesigner::textAsked = nullptr;
+    }
+
+    // "Ekle" asks a new data band for its dataset and a new group for its
+    // expression; a cancelled question adds nothing.
+    void bandMenuAsksForDatasetAndGroup()
+    {
+        Report r;
+        r.setTemplate(ReportTemplate::emptyReport());
+        ReportDesigner designer(r, {});
+        DesignDocument *doc = designer.document();
+        QStringList asked;
+        std::optional<QString> answer;
+        ReportDesigner::textAsked = [&](const QString &title, const QString &, const QStringList &) {
+            asked << title;
+            return answer;
+        };
+        const BandRef master = BandRef::data(0, {0});
+        designer.canvas()->setCurrentBand(master);
+        designer.action(QStringLiteral("Detay Veri Bandı..."))->trigger();
+        QVERIFY(doc->dataBand(master)->details.empty());
+
+        answer = QStringLiteral(" Fr_Rapor_Alt ");
+        designer.canvas()->setCurrentBand(master);
+        designer.action(QStringLiteral("Detay Veri Bandı..."))->trigger();
+        QCOMPARE(doc->dataBand(master)->details.size(), size_t(1));
+        QCOMPARE(doc->dataBand(master)->details[0].dataset, QStringLiteral("Fr_Rapor_Alt"));
+
+        answer = QStringLiteral("Fr_Rapor_Ust.\"GRUP\"");
+        designer.canvas()->setCurrentBand(master);
+        designer.action(QStringLiteral("Grup Başlığı Bandı..."))->trigger();
+        QCOMPARE(doc->dataBand(master)->groups.size(), size_t(1));
+        QCOMPARE(doc->dataBand(master)->groups[0].expression, QStringLiteral("Fr_Rapor_Ust.\"GRUP\""));
+        QVERIFY(doc->dataBand(master)->groups[0].header.has_value());
+        QCOMPARE(asked, (QStringList{"Veri Bandı", "Veri Bandı", "Grup"}));
+
+        doc->undoStack()->undo();
+        QVERIFY(doc->dataBand(master)->groups.empty());
     }
 
     void canvasSelectsMovesAndResizesWithMouseAndKeys()
