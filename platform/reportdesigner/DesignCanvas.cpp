@@ -24,6 +24,7 @@ constexpr double kBandGap = 3;       // between a band and the next caption
 constexpr double kPageGap = 32;      // between pages
 constexpr double kHandle = 7;        // handle squares
 constexpr double kFineStep = 0.1;    // mm, Ctrl+arrows
+constexpr double kEdgeReachPx = 5;   // a dragged edge meets another this close
 
 QColor captionColor(BandKind kind)
 {
@@ -639,6 +640,11 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
             const QPointF start = m_doc->object(m_selection.first())->rect.topLeft();
             const QPointF target = start + deltaMm;
             m_dragDelta = QPointF(m_doc->snapped(target.x()), m_doc->snapped(target.y())) - start;
+            // Edges of the band's other objects within a few pixels win over the grid.
+            const bool oneBand = std::all_of(m_selection.begin(), m_selection.end(),
+                                             [&](const ObjectRef &r) { return r.band == m_selection.first().band; });
+            if (oneBand)
+                m_dragDelta = m_doc->edgeSnapped(m_selection, m_dragDelta, kEdgeReachPx / ppm);
         }
         break;
     }

@@ -351,6 +351,43 @@ double DesignDocument::snapped(double mm) const
     return std::round(mm / m_grid) * m_grid;
 }
 
+QPointF DesignDocument::edgeSnapped(const QList<ObjectRef> &refs, QPointF delta, double reach) const
+{
+    if (refs.isEmpty())
+        return delta;
+    QRectF bounds;
+    for (const ObjectRef &r : refs)
+        bounds = bounds.isNull() ? object(r)->rect.normalized() : bounds.united(object(r)->rect.normalized());
+    bounds.translate(delta);
+    // The smallest shift that puts one of `mine` on one of `theirs`.
+    struct Best
+    {
+        double shift = 0;
+        bool found = false;
+        void offer(double mine, double theirs, double reach)
+        {
+            const double d = theirs - mine;
+            if (std::abs(d) <= reach && (!found || std::abs(d) < std::abs(shift))) {
+                shift = d;
+                found = true;
+            }
+        }
+    } across, down;
+    const Band *b = band(refs.first().band);
+    for (int i = 0; i < int(b->objects.size()); ++i) {
+        if (refs.contains(ObjectRef{refs.first().band, i}))
+            continue;
+        const QRectF other = b->objects[size_t(i)].rect.normalized();
+        for (double mine : {bounds.left(), bounds.right()})
+            for (double theirs : {other.left(), other.right()})
+                across.offer(mine, theirs, reach);
+        for (double mine : {bounds.top(), bounds.bottom()})
+            for (double theirs : {other.top(), other.bottom()})
+                down.offer(mine, theirs, reach);
+    }
+    return delta + QPointF(across.shift, down.shift);
+}
+
 QString DesignDocument::key(const QList<ObjectRef> &refs)
 {
     QString s;

@@ -113,6 +113,11 @@ public:
     bool snapToGrid() const { return m_snap; }
     void setSnapToGrid(bool on) { m_snap = on; }
     double snapped(double mm) const;
+    // `delta` changed so that an edge of the moved objects' bounds meets the
+    // nearest edge of another object of their band when it is within
+    // `reach` mm (left and right edges across, top and bottom down); an
+    // axis without such an edge keeps its delta.
+    QPointF edgeSnapped(const QList<ObjectRef> &refs, QPointF delta, double reach) const;
 
     // --- objects
     // Moves by `delta`; with `snap` the first object's new top left corner

@@ -254,6 +254,41 @@ private Q_SLOTS:
         QCOMPARE(rectOf(doc, title, 2).size(), QSizeF(30, 2));
     }
 
+    // A drag lands on the nearest edge of another object of the band when one
+    // is within reach; each axis on its own.
+    void edgeSnapping_data()
+    {
+        QTest::addColumn<QList<int>>("moved");
+        QTest::addColumn<QPointF>("delta");
+        QTest::addColumn<double>("reach");
+        QTest::addColumn<QPointF>("snapped");
+        // The boxes: 10..30 x 5..9, 40..50 x 2..8, 70..100 x 8..10.
+        QTest::newRow("left edge on the first box's right")
+            << QList<int>{1} << QPointF(-9.2, 0) << 1.0 << QPointF(-10, 0);
+        QTest::newRow("top edge on the first box's top")
+            << QList<int>{1} << QPointF(0, 2.6) << 1.0 << QPointF(0, 3);
+        QTest::newRow("nothing near") << QList<int>{1} << QPointF(5, 0) << 1.0 << QPointF(5, 0);
+        QTest::newRow("out of reach") << QList<int>{1} << QPointF(-9.2, 0) << 0.5 << QPointF(-9.2, 0);
+        QTest::newRow("two together by their bounds")
+            << QList<int>{0, 1} << QPointF(19.5, 0) << 0.6 << QPointF(20, 0);
+    }
+
+    void edgeSnapping()
+    {
+        QFETCH(QList<int>, moved);
+        QFETCH(QPointF, delta);
+        QFETCH(double, reach);
+        QFETCH(QPointF, snapped);
+        DesignDocument doc;
+        doc.setTemplate(threeBoxes());
+        QList<ObjectRef> refs;
+        for (int i : moved)
+            refs << ObjectRef{title, i};
+        const QPointF got = doc.edgeSnapped(refs, delta, reach);
+        QVERIFY2(std::abs(got.x() - snapped.x()) < 1e-9 && std::abs(got.y() - snapped.y()) < 1e-9,
+                 qPrintable(QStringLiteral("%1, %2").arg(got.x()).arg(got.y())));
+    }
+
     void distribute()
     {
         DesignDocument doc;
