@@ -4,6 +4,7 @@
 // of 1,000,000 movements ("Tüm Kayıtlar"). Prints the times and the peak
 // memory of the process after each part.
 //   QT_QPA_PLATFORM=offscreen bench_movements [account movements=100000] [all movements=1000000]
+#include "AccountsPage.h"
 #include "AppPaths.h"
 #include "BandView.h"
 #include "BenchSupport.h"
@@ -87,11 +88,8 @@ int main(int argc, char **argv)
         std::printf("-- account movement window, %d movements\n", accountMovements);
         QElapsedTimer timer;
         timer.start();
-        module.pointMovementsToAccount(1, QStringLiteral(" select cari_hareket.*,cari_kart.unvani  \n"
-                                                         " from  cari_hareket  \n"
-                                                         " left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id)\n"
-                                                         " where cari_hareket.cari_kart_id = :id \n"
-                                                         " order by cari_hareket.tarih,cari_hareket.id "));
+        // As "Cari İşlemler >>" of the accounts page opens the account.
+        module.pointMovementsToAccount(1, AccountsPage::kAccountMovementsSql);
         const qint64 opened = timer.elapsed();
         module.Tbl_Cari_Hareket->fetchAll();
         std::printf("datasets opened: %lld ms, every row fetched: %lld ms\n", opened, timer.elapsed());

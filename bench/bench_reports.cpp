@@ -6,6 +6,7 @@
 // to write the PDF, the page count, the file size and the peak memory of the
 // process after each step.
 //   QT_QPA_PLATFORM=offscreen bench_reports [statement movements=10000] [accounts=100000] [all movements=1000000]
+#include "AccountsPage.h"
 #include "AppPaths.h"
 #include "BenchSupport.h"
 #include "Db.h"
@@ -134,11 +135,8 @@ int main(int argc, char **argv)
         std::printf("-- Cari Ekstre, one account with %d movements\n", statementMovements);
         QElapsedTimer timer;
         timer.start();
-        module.pointMovementsToAccount(1, QStringLiteral(" select cari_hareket.*,cari_kart.unvani  \n"
-                                                         " from  cari_hareket  \n"
-                                                         " left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id)\n"
-                                                         " where cari_hareket.cari_kart_id = :id \n"
-                                                         " order by cari_hareket.tarih,cari_hareket.id "));
+        // As "Cari İşlemler >>" of the accounts page opens the account.
+        module.pointMovementsToAccount(1, AccountsPage::kAccountMovementsSql);
         std::printf("movements opened: %lld ms\n", timer.elapsed());
         if (!reports.loadTemplate(QStringLiteral("Cari_Ekstre.fr3")))
             return 1;

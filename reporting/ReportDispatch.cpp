@@ -1,5 +1,6 @@
 #include "ReportDispatch.h"
 
+#include "BusyCursor.h"
 #include "DetailedFilter.h"
 #include "ReportFilter.h"
 #include "TFrm_DataModule_Rapor.h"
@@ -72,6 +73,8 @@ public:
 
     void open(db::Dataset *ds, const ReportQuery &query)
     {
+        // The sums of a balance list over a large book take a few seconds.
+        ui::BusyCursor busy;
         ds->close();
         ds->setSelectSql(query.sql);
         for (auto it = query.params.begin(); it != query.params.end(); ++it)

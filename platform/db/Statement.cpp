@@ -556,7 +556,10 @@ void Statement::openCursor()
     });
 }
 
-bool Statement::fetch(Row &row)
+// Fetches the next row into the output buffer and hands it to `decode`;
+// at the end closes the cursor.
+template <typename Decode>
+bool Statement::fetchInto(Decode &&decode)
 {
     if (!d->cursor)
         return false;
@@ -566,25 +569,22 @@ bool Statement::fetch(Row &row)
             closeCursor();
             return false;
         }
-        row = d->decodeRow(d->outBuffer.data());
+        decode(d->outBuffer.data());
         return true;
     });
 }
 
+bool Statement::fetch(Row &row)
+{
+    return fetchInto([&](const unsigned char *buffer) { row = d->decodeRow(buffer); });
+}
+
 bool Statement::fetch(PackedRow &row)
 {
-    if (!d->cursor)
-        return false;
-    return fb::guarded([&] {
-        fb::Status st;
-        if (d->cursor->fetchNext(&st, d->outBuffer.data()) != IStatus::RESULT_OK) {
-            closeCursor();
-            return false;
-        }
+    return fetchInto([&](const unsigned char *buffer) {
         row.clear();
         PackedSink sink{row};
-        d->decodeRow(d->outBuffer.data(), sink);
-        return true;
+        d->decodeRow(buffer, sink);
     });
 }
 

@@ -70,6 +70,10 @@ public:
     Transaction *transaction() const;
 
 private:
+    // The next row of the open cursor, decoded from the output buffer by `decode`.
+    template <typename Decode>
+    bool fetchInto(Decode &&decode);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

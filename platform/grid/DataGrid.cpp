@@ -2,6 +2,7 @@
 
 #include "BandArea.h"
 #include "BandView.h"
+#include "BusyCursor.h"
 #include "ColumnCustomizationBox.h"
 #include "CurrentRowLink.h"
 #include "Dataset.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,16 +37,6 @@ namespace {
 
 // Rows fetched per turn of the event loop while the footer waits for all of them.
 constexpr int kBackgroundFetch = 5000;
-
-// Sorting or exporting a long list takes a moment: say so with the cursor.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // A key that types a character: it opens the editor of an editable cell.
 bool typesCharacter(const QKeyEvent *event)
@@ -674,7 +664,7 @@ void DataGrid::headerClicked(int column, Qt::KeyboardModifiers modifiers)
     } else {
         keys = {{column, it != keys.end() ? flipped(it->order) : Qt::AscendingOrder}};
     }
-    BusyCursor busy;
+    ui::BusyCursor busy;
     m_model->setSorting(keys);
 }
 
@@ -686,7 +676,7 @@ void DataGrid::sortBy(const QString &name, Qt::SortOrder order, bool add)
     QVector<SortKey> keys = add ? m_model->sorting() : QVector<SortKey>();
     keys.erase(std::remove_if(keys.begin(), keys.end(), [i](const SortKey &k) { return k.column == i; }), keys.end());
     keys.append({i, order});
-    BusyCursor busy;
+    ui::BusyCursor busy;
     m_model->setSorting(keys);
 }
 
@@ -879,7 +869,7 @@ bool DataGrid::restoreLayout(const QVariantMap &layout)
     for (const auto &k : std::as_const(sortKeys))
         keys.append(k.second);
     if (keys != m_model->sorting() && settleEdits()) {
-        BusyCursor busy;
+        ui::BusyCursor busy;
         m_model->setSorting(keys);
     }
     m_filterRow->layoutEditors();
@@ -920,7 +910,7 @@ ColumnCustomizationBox *DataGrid::customizationBox() const
 
 sheet::Table DataGrid::exportTable()
 {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     m_model->fetchAll();
     QVector<int> columns;
     for (const QString &field : visibleColumns())
@@ -931,7 +921,7 @@ sheet::Table DataGrid::exportTable()
 void DataGrid::exportToFile(const QString &path)
 {
     const sheet::Table table = exportTable();
-    BusyCursor busy;
+    ui::BusyCursor busy;
     sheet::writeFile(path, table);
 }
 
