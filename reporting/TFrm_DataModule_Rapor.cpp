@@ -100,7 +100,11 @@ void TFrm_DataModule_Rapor::showReport(QWidget *parent)
     report::PreviewWindow::Redesign redesign;
     if (reporting::designReport)
         redesign = [this](QWidget *preview) -> std::optional<report::PreparedReport> {
+            const QByteArray before = report::toXml(frxReport1->reportTemplate());
             reporting::designReport(frxReport1->fileName(), preview);
+            // Nothing saved: the pages shown are still the report's.
+            if (report::toXml(frxReport1->reportTemplate()) == before)
+                return std::nullopt;
             try {
                 return report::prepareWithProgress(*frxReport1, preview);
             } catch (const report::ReportError &e) {

@@ -140,7 +140,7 @@ void PreviewWindow::setReport(PreparedReport report)
     m_finds.clear();
     m_find = -1;
     m_findLabel->clear();
-    m_page = 0;
+    m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
     showPage();
 }
 

@@ -44,7 +44,7 @@ public:
     static void run(PreparedReport report, QWidget *parent = nullptr, Redesign redesign = {});
 
     void setRedesign(Redesign redesign);
-    // Shows other pages in place of the report's, from the first page.
+    // Shows other pages in place of the report's, on the same page number where there is one.
     void setReport(PreparedReport report);
 
     const PreparedReport &report() const { return m_report; }

@@ -577,26 +577,35 @@ private Q_SLOTS:
         writeTemplate(QStringLiteral("Cari_Ekstre.fr3"),
                       QStringLiteral("<reportTitle height=\"10\"><text x=\"0\" y=\"0\" width=\"100\" height=\"6\">"
                                      "Eski başlık</text></reportTitle>"));
+        // The first visit to the designer saves nothing, the second changes the title.
         QStringList designed;
         designReport = [&designed](const QString &path, QWidget *) {
             designed << path;
+            if (designed.size() == 1)
+                return;
             report::ReportTemplate edited = Frm_DataModule_Rapor->frxReport1->reportTemplate();
             edited.pages[0].reportTitle->objects[0].text = QStringLiteral("Yeni başlık");
             Frm_DataModule_Rapor->frxReport1->setTemplate(edited);
         };
         QStringList shown;
         bool designOffered = false;
+        bool keptPages = false;
         testsupport::whenModalShows<report::PreviewWindow>([&](report::PreviewWindow *preview) {
             auto *design = preview->findChild<QToolButton *>(QStringLiteral("designButton"));
             designOffered = design->isVisibleTo(preview);
+            const report::ItemStyle *firstStyle = preview->report().pages.at(0).items.at(0).style.get();
             shown << preview->report().toText();
+            design->click();
+            // Unchanged: the pages shown stay, not prepared again.
+            keptPages = preview->report().pages.at(0).items.at(0).style.get() == firstStyle;
             design->click();
             shown << preview->report().toText();
             preview->reject();
         });
         runMainReport(0);
         QVERIFY(designOffered);
-        QCOMPARE(designed, QStringList{rapor(QStringLiteral("Cari_Ekstre.fr3"))});
+        QVERIFY(keptPages);
+        QCOMPARE(designed, QStringList(2, rapor(QStringLiteral("Cari_Ekstre.fr3"))));
         QVERIFY(shown.value(0).contains(QStringLiteral("Eski başlık")));
         QVERIFY(shown.value(1).contains(QStringLiteral("Yeni başlık")));
 
