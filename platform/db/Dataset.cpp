@@ -5,6 +5,8 @@
 #include "Transaction.h"
 #include "Values.h"
 
+#include <algorithm>
+
 namespace db {
 
 // ---------------------------------------------------------------- Field
@@ -84,13 +86,25 @@ void DataSource::setDataset(Dataset *dataset)
     for (const auto &c : std::as_const(m_connections))
         disconnect(c);
     m_connections.clear();
+    if (m_dataset)
+        m_dataset->m_sources.removeAll(this);
     m_dataset = dataset;
     if (!dataset)
         return;
+    dataset->m_sources << this;
     auto notify = [this] { Q_EMIT currentChanged(); };
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll, &Dataset::afterInsert,
                         &Dataset::afterPost, &Dataset::afterCancel, &Dataset::afterDelete, &Dataset::afterRefresh})
         m_connections << connect(dataset, signal, this, notify);
+}
+
+QList<Dataset *> DataSource::details() const
+{
+    QList<Dataset *> list;
+    for (const auto &d : m_details)
+        if (d)
+            list << d.data();
+    return list;
 }
 
 // ---------------------------------------------------------------- Dataset
@@ -98,7 +112,11 @@ void DataSource::setDataset(Dataset *dataset)
 Dataset::Dataset(Transaction *transaction, QObject *parent) : QObject(parent), m_transaction(transaction)
 {
     connect(transaction->database(), &Database::aboutToClose, this, [this] {
-        close();
+        try {
+            close();
+        } catch (...) {
+            // A handler of afterClose failed; the attachment goes anyway.
+        }
         dropStatements();
     });
     connect(transaction, &Transaction::aboutToEnd, this, [this] { dropCursor(); });
@@ -168,16 +186,20 @@ void Dataset::ensureModifySql()
     if (m_modifyGenerated || m_modifyTable.isEmpty())
         return;
     Query q(m_transaction,
-            QStringLiteral("select trim(rf.rdb$field_name), iif(f.rdb$computed_blr is null, 0, 1) "
+            QStringLiteral("select trim(rf.rdb$field_name), iif(f.rdb$computed_blr is null, 0, 1), f.rdb$field_type "
                            "from rdb$relation_fields rf "
                            "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
                            "where rf.rdb$relation_name = :table order by rf.rdb$field_position"));
     q.setParam(QStringLiteral("table"), m_modifyTable);
-    QStringList stored;
+    constexpr qint64 kBlobType = 261;
+    QStringList stored, comparable;
     for (bool ok = q.open(); ok; ok = q.next()) {
         const QString name = q.value(0).toString();
-        if (q.value(1).toLongLong() == 0 && !m_modifyReadOnly.contains(name))
-            stored << name;
+        if (q.value(1).toLongLong() != 0 || m_modifyReadOnly.contains(name))
+            continue;
+        stored << name;
+        if (q.value(2).toLongLong() != kBlobType)
+            comparable << name;
     }
     if (stored.isEmpty())
         throw DbError(QStringLiteral("%1 tablosu bulunamadı.").arg(m_modifyTable));
@@ -190,10 +212,21 @@ void Dataset::ensureModifySql()
     if (m_insertSql.isEmpty())
         m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(m_modifyTable, stored.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-    if (m_updateSql.isEmpty())
+    m_storedColumns = stored;
+    m_comparableColumns = comparable;
+    if (m_updateSql.isEmpty()) {
+        // Shown for reference; post() writes only the changed columns (updateStatement).
         m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_modifyTable, sets.join(QStringLiteral(", ")), keyCond);
-    if (m_deleteSql.isEmpty())
-        m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_modifyTable, keyCond);
+        m_updateGenerated = true;
+    }
+    if (m_deleteSql.isEmpty()) {
+        // The row goes only as it was read: a row another user changed meanwhile is kept.
+        QStringList conds{keyCond};
+        for (const auto &c : std::as_const(comparable))
+            if (c != m_modifyKey)
+                conds << QStringLiteral("%1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
+        m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_modifyTable, conds.join(QStringLiteral(" AND ")));
+    }
     if (m_refreshSql.isEmpty())
         m_refreshSql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_modifyTable, keyCond);
     m_modifyGenerated = true;
@@ -213,9 +246,13 @@ void Dataset::setMasterSource(DataSource *source)
 {
     if (m_masterConnection)
         disconnect(m_masterConnection);
+    if (m_master)
+        m_master->m_details.removeAll(this);
     m_master = source;
-    if (source)
-        m_masterConnection = connect(source, &DataSource::currentChanged, this, &Dataset::masterChanged);
+    if (source) {
+        source->m_details << this;
+        m_masterConnection = connect(source, &DataSource::currentChanged, this, guardSlot([this] { masterChanged(); }));
+    }
 }
 
 DataSource *Dataset::masterSource() const
@@ -255,7 +292,9 @@ void Dataset::masterChanged()
     }
     if (!changed)
         return;
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    // The master normally stores its details before it moves (postDetails); this is the
+    // last chance for a master moved some other way.
+    if (isEditing())
         post();
     close();
     open();
@@ -296,8 +335,8 @@ void Dataset::open()
     m_bof = true;
     m_eof = m_view.isEmpty();
     Q_EMIT dataReset();
-    Q_EMIT afterOpen();
-    Q_EMIT afterScroll();
+    notify(&Dataset::afterOpen);
+    notify(&Dataset::afterScroll);
 }
 
 void Dataset::close()
@@ -313,7 +352,7 @@ void Dataset::close()
     m_eof = m_bof = true;
     m_state = DatasetState::Inactive;
     Q_EMIT dataReset();
-    Q_EMIT afterClose();
+    notify(&Dataset::afterClose);
 }
 
 void Dataset::dropCursor()
@@ -331,12 +370,14 @@ void Dataset::dropStatements()
     m_updateStmt.reset();
     m_deleteStmt.reset();
     m_refreshStmt.reset();
+    m_changedUpdateStmts.clear();
 }
 
 void Dataset::fullRefresh()
 {
     const int rec = recNo();
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    postDetails();
+    if (isEditing())
         post();
     close();
     open();
@@ -412,10 +453,26 @@ void Dataset::requireEditing() const
         throw DbError(QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil."));
 }
 
+// Details store their pending rows before this dataset moves: a detail that fails
+// to store stops the move, so master and detail never part.
+void Dataset::postDetails()
+{
+    for (const auto &source : std::as_const(m_sources)) {
+        if (!source)
+            continue;
+        for (Dataset *detail : source->details())
+            if (detail->isEditing()) {
+                detail->postDetails();
+                detail->post();
+            }
+    }
+}
+
 void Dataset::requireBrowse()
 {
     requireActive();
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    postDetails();
+    if (isEditing())
         post();
     // A handler may put the row straight back into edit after it is stored (the movement
     // dataset does). Moving on ends that edit: it holds no change yet, and an edit carried
@@ -429,7 +486,7 @@ void Dataset::setCurrent(int index, bool emitScroll)
     const bool moved = index != m_current;
     m_current = index;
     if (emitScroll && moved)
-        Q_EMIT afterScroll();
+        notify(&Dataset::afterScroll);
 }
 
 void Dataset::setRecNo(int recNo)
@@ -597,6 +654,17 @@ void Dataset::setCurrentValue(int column, const QVariant &value)
     Q_EMIT rowChanged(m_current);
 }
 
+QVector<int> Dataset::changedColumns() const
+{
+    QVector<int> changed;
+    if (!isEditing())
+        return changed;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_state == DatasetState::Insert || !values::equal(m_editRow.value(i), m_oldRow.value(i)))
+            changed << i;
+    return changed;
+}
+
 QVariant Dataset::drawGeneratorValue()
 {
     return Query::scalar(m_transaction, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
@@ -637,7 +705,7 @@ void Dataset::insertAt(int at)
         if (key >= 0)
             m_editRow[key] = drawGeneratorValue();
     }
-    Q_EMIT afterInsert();
+    notify(&Dataset::afterInsert);
 }
 
 void Dataset::edit()
@@ -654,7 +722,7 @@ void Dataset::edit()
     m_oldRow = storedCurrentRow();
     m_editRow = m_oldRow;
     m_state = DatasetState::Edit;
-    Q_EMIT afterEdit();
+    notify(&Dataset::afterEdit);
 }
 
 Statement &Dataset::modifyStatement(std::unique_ptr<Statement> &stmt, const QString &sql, const char *what)
@@ -685,16 +753,71 @@ void Dataset::bindRowParams(Statement &stmt, const Row &row, const Row &old) con
     }
 }
 
+// The UPDATE for the changed stored columns, each also required to hold the value
+// read. A given update statement is used as it is.
+Statement &Dataset::updateStatement(const QVector<int> &changed)
+{
+    if (!m_updateGenerated)
+        return modifyStatement(m_updateStmt, m_updateSql, "güncelleme");
+    QStringList sets, conds{QStringLiteral("%1 = :OLD_%1").arg(m_modifyKey)};
+    for (int i : changed) {
+        const QString name = m_columns[i].name.toUpper();
+        if (!m_storedColumns.contains(name))
+            continue;
+        sets << QStringLiteral("%1 = :%1").arg(name);
+        if (m_comparableColumns.contains(name) && name != m_modifyKey)
+            conds << QStringLiteral("%1 IS NOT DISTINCT FROM :OLD_%1").arg(name);
+    }
+    const QString sql = sets.isEmpty() ? QString()
+                                       : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                             .arg(m_modifyTable, sets.join(QStringLiteral(", ")),
+                                                  conds.join(QStringLiteral(" AND ")));
+    return modifyStatement(m_changedUpdateStmts[sql], sql, "güncelleme");
+}
+
+void Dataset::failConflict()
+{
+    // The working copy is stale: drop it and show the row as the database holds it now.
+    m_editRow.clear();
+    m_state = DatasetState::Browse;
+    Q_EMIT rowChanged(m_current);
+    try {
+        refresh();
+    } catch (...) {
+        // The conflict is what the user must hear about; the row is re-read with the list.
+    }
+    throw ConflictError();
+}
+
 void Dataset::post()
 {
     requireEditing();
+    const bool inserting = m_state == DatasetState::Insert;
+    const QVector<int> changed = changedColumns();
+    if (changed.isEmpty()) {
+        // Nothing to store: writing the row back would overwrite other users' newer values.
+        cancel();
+        return;
+    }
     Q_EMIT beforePost();
     ensureModifySql();
-    const bool inserting = m_state == DatasetState::Insert;
-    Statement &stmt = inserting ? modifyStatement(m_insertStmt, m_insertSql, "ekleme")
-                                : modifyStatement(m_updateStmt, m_updateSql, "güncelleme");
-    bindRowParams(stmt, m_editRow, m_oldRow);
-    stmt.execute();
+    if (inserting) {
+        Statement &stmt = modifyStatement(m_insertStmt, m_insertSql, "ekleme");
+        bindRowParams(stmt, m_editRow, m_oldRow);
+        stmt.execute();
+    } else {
+        // beforePost handlers may have set more values.
+        const QVector<int> toWrite = changedColumns();
+        const bool writesStored = !m_updateGenerated || std::any_of(toWrite.begin(), toWrite.end(), [&](int i) {
+            return m_storedColumns.contains(m_columns[i].name.toUpper());
+        });
+        if (writesStored) {
+            Statement &stmt = updateStatement(toWrite);
+            bindRowParams(stmt, m_editRow, m_oldRow);
+            if (stmt.execute() == 0)
+                failConflict();
+        }
+    }
     m_rows.replace(m_view[m_current], m_editRow);
     m_state = DatasetState::Browse;
     m_oldRow = std::move(m_editRow);
@@ -704,7 +827,7 @@ void Dataset::post()
         refresh();
     else
         Q_EMIT rowChanged(m_current);
-    Q_EMIT afterPost();
+    notify(&Dataset::afterPost);
 }
 
 void Dataset::cancel()
@@ -717,14 +840,14 @@ void Dataset::cancel()
         m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
         m_eof = m_view.isEmpty();
         Q_EMIT rowRemoved(at);
-        Q_EMIT afterCancel();
-        Q_EMIT afterScroll();
+        notify(&Dataset::afterCancel);
+        notify(&Dataset::afterScroll);
     } else if (m_state == DatasetState::Edit) {
         // The stored row was left as it was read (m_oldRow); only the working copy goes.
         m_editRow.clear();
         m_state = DatasetState::Browse;
         Q_EMIT rowChanged(m_current);
-        Q_EMIT afterCancel();
+        notify(&Dataset::afterCancel);
     }
 }
 
@@ -745,7 +868,8 @@ void Dataset::deleteRecord()
     Statement &stmt = modifyStatement(m_deleteStmt, m_deleteSql, "silme");
     const Row row = storedCurrentRow();
     bindRowParams(stmt, row, row);
-    stmt.execute();
+    if (stmt.execute() == 0)
+        failConflict();
     const int at = m_current;
     removeBufferedRow(at);
     if (m_view.size() <= at && m_cursorOpen)
@@ -753,8 +877,8 @@ void Dataset::deleteRecord()
     m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
     m_eof = m_view.isEmpty();
     Q_EMIT rowRemoved(at);
-    Q_EMIT afterDelete();
-    Q_EMIT afterScroll();
+    notify(&Dataset::afterDelete);
+    notify(&Dataset::afterScroll);
 }
 
 void Dataset::refresh()
@@ -781,9 +905,9 @@ void Dataset::refresh()
         removeBufferedRow(at);
         m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
         Q_EMIT rowRemoved(at);
-        Q_EMIT afterScroll();
+        notify(&Dataset::afterScroll);
     }
-    Q_EMIT afterRefresh();
+    notify(&Dataset::afterRefresh);
 }
 
 void Dataset::applyRefreshedRow(int viewRow, const Row &fresh, const QVector<ColumnInfo> &freshColumns)
@@ -842,7 +966,15 @@ void Dataset::rebuildView()
     m_bof = m_current <= 0;
     m_eof = m_view.isEmpty();
     Q_EMIT dataReset();
-    Q_EMIT afterScroll();
+    notify(&Dataset::afterScroll);
+}
+
+// Emits one of the after-signals; what a guarded slot threw is rethrown here, after
+// the emission, so no exception unwinds through Qt.
+void Dataset::notify(void (Dataset::*signal)())
+{
+    (this->*signal)();
+    rethrowSlotError();
 }
 
 } // namespace db

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace db {
@@ -74,9 +75,17 @@ private:
 // changes. Modify statements may be given, or generated from the table's
 // metadata; their `:FIELD` parameters take the row's values and `:OLD_FIELD`
 // the values the row had when it was read or last stored.
+//
+// Several users: an edit that changed no value writes nothing (post() cancels
+// it). A generated UPDATE writes only the changed columns and a generated
+// DELETE names the whole row as read; both also require the columns to still
+// hold the values read, so a row another user changed or deleted meanwhile
+// is reached by no statement. A write that reaches no row throws ConflictError
+// after the row was re-read (or dropped, when it is gone).
 class Dataset : public QObject
 {
     Q_OBJECT
+    friend class DataSource;
 public:
     explicit Dataset(Transaction *transaction, QObject *parent = nullptr);
     ~Dataset() override;
@@ -164,6 +173,10 @@ public:
     void cancel();
     void deleteRecord();
 
+    // The columns whose value the edit changed (empty outside edit; every column when inserting).
+    QVector<int> changedColumns() const;
+    bool isModified() const { return !changedColumns().isEmpty(); }
+
     // --- filter: rows that fail the predicate are hidden from navigation and views.
     using RowFilter = std::function<bool(const RowView &)>;
     void setFilter(RowFilter filter);
@@ -198,6 +211,10 @@ private:
     void requireEditing() const;
     void requireBrowse();
     void ensureModifySql();
+    Statement &updateStatement(const QVector<int> &changed);
+    [[noreturn]] void failConflict();
+    void postDetails();
+    void notify(void (Dataset::*signal)());
     Statement &modifyStatement(std::unique_ptr<Statement> &stmt, const QString &sql, const char *what);
     void bindRowParams(Statement &stmt, const Row &row, const Row &old) const;
     void fillMasterParams(Statement &stmt) const;
@@ -220,10 +237,15 @@ private:
     QString m_modifyTable, m_modifyKey;
     QStringList m_modifyReadOnly;
     bool m_modifyGenerated = false;
+    QStringList m_storedColumns;      // what the generated statements write
+    QStringList m_comparableColumns;  // stored columns a WHERE can compare (not blobs)
+    bool m_updateGenerated = false;   // the update is made per post from the changed columns
+    std::map<QString, std::unique_ptr<Statement>> m_changedUpdateStmts;
     QString m_generator, m_generatorKey;
     bool m_readOnly = false;
     QVariantMap m_params;
     QPointer<DataSource> m_master;
+    QList<QPointer<DataSource>> m_sources; // sources following this dataset
     QMetaObject::Connection m_masterConnection;
 
     std::unique_ptr<Statement> m_selectStmt, m_insertStmt, m_updateStmt, m_deleteStmt, m_refreshStmt;
@@ -251,14 +273,18 @@ public:
     explicit DataSource(Dataset *dataset = nullptr, QObject *parent = nullptr);
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return m_dataset; }
+    // Datasets whose master this source is.
+    QList<Dataset *> details() const;
 
 Q_SIGNALS:
     // The current row is another one, or its key values may have changed.
     void currentChanged();
 
 private:
+    friend class Dataset;
     QPointer<Dataset> m_dataset;
     QList<QMetaObject::Connection> m_connections;
+    QList<QPointer<Dataset>> m_details;
 };
 
 } // namespace db

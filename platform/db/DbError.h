@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+
+#include <exception>
 #include <stdexcept>
 
 namespace db {
 
 // Every failure of the database client or server reaches the program as this
-// exception. `what()` and `text()` carry the server's own message; the
-// application's event loop shows it in the standard error box.
+// exception. `what()` and `text()` carry the server's own message; `sentence()`
+// says in Turkish what failed and what to do, for the user to read above it.
 class DbError : public std::runtime_error
 {
 public:
@@ -19,6 +21,15 @@ public:
     const QString &sqlState() const { return m_sqlState; }
     // The first ISC error code of the status vector (0 for errors raised by this layer).
     long gdsCode() const { return m_gdsCode; }
+    // True when the server or the client library raised it (its text is English detail).
+    bool fromServer() const { return m_gdsCode != 0; }
+    // What the user reads: errors of this layer are Turkish already; a server error
+    // becomes a Turkish sentence by its kind, its own text going under it as detail.
+    QString sentence() const;
+    // The server's text for a server error, empty otherwise.
+    QString detail() const { return fromServer() ? m_text : QString(); }
+    // Another user holds or changed the row (lock conflict, update conflict, deadlock).
+    bool isLockConflict() const;
 
 private:
     QString m_text;
@@ -26,5 +37,32 @@ private:
     QString m_sqlState;
     long m_gdsCode;
 };
+
+// An UPDATE or DELETE that reached no row: since it was read, another user changed
+// the values being written or deleted the row. The dataset has re-read the row.
+class ConflictError : public DbError
+{
+public:
+    ConflictError();
+};
+
+// Slots connected to dataset signals must not let an exception unwind through Qt's
+// signal machinery. `guardSlot` wraps a slot so that what it throws is kept; the
+// dataset that emitted rethrows it once its emission returned.
+void keepSlotError(std::exception_ptr error);
+// Rethrows (and forgets) the error a guarded slot kept, if any.
+void rethrowSlotError();
+
+template<class F>
+auto guardSlot(F slot)
+{
+    return [slot = std::move(slot)](auto &&...args) mutable {
+        try {
+            slot(std::forward<decltype(args)>(args)...);
+        } catch (...) {
+            keepSlotError(std::current_exception());
+        }
+    };
+}
 
 } // namespace db

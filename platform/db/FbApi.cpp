@@ -51,12 +51,3 @@ DbError toDbError(const Firebird::FbException &e)
 
 } // namespace db::fb
 
-namespace db {
-
-DbError::DbError(const QString &text, int sqlCode, const QString &sqlState, long gdsCode)
-    : std::runtime_error(text.toStdString()), m_text(text), m_sqlCode(sqlCode),
-      m_sqlState(sqlState), m_gdsCode(gdsCode)
-{
-}
-
-} // namespace db

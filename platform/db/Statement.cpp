@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Firebird;
@@ -22,7 +23,9 @@ namespace {
 
 constexpr unsigned kCharSetNone = 0;
 constexpr unsigned kCharSetOctets = 1;
+constexpr unsigned kCharSetUnicodeFss = 3;
 constexpr unsigned kCharSetUtf8 = 4;
+constexpr qsizetype kMaxTextParamBytes = 32765; // the longest VARCHAR a message carries
 
 QDate decodeDate(ISC_DATE d)
 {
@@ -197,6 +200,30 @@ struct Statement::Impl
         params.resize(int(inMeta->getCount(&st)));
     }
 
+    // A text longer than its column would be cut or refused in English by the server,
+    // and one over 64 KB does not fit a message slot: refuse both here, in Turkish.
+    void checkTextFits(unsigned i, const QByteArray &text, bool bytes)
+    {
+        fb::Status st;
+        const QString name = parsed.paramNames.value(int(i));
+        const unsigned declared = inMeta->getType(&st, i) & ~1u;
+        if (declared == SQL_TEXT || declared == SQL_VARYING) {
+            const unsigned charSet = inMeta->getCharSet(&st, i) & 0xFFu;
+            const unsigned bytesPerChar = charSet == kCharSetUtf8 ? 4 : (charSet == kCharSetUnicodeFss ? 3 : 1);
+            const qsizetype maxChars = inMeta->getLength(&st, i) / bytesPerChar;
+            // UTF-8 characters are the bytes that do not continue another one.
+            const qsizetype chars = bytes || bytesPerChar == 1
+                                        ? text.size()
+                                        : std::count_if(text.begin(), text.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; });
+            if (chars > maxChars)
+                throw DbError(QStringLiteral("%1 alanına girilen metin çok uzun: en çok %2 karakter alır, %3 karakter girildi.")
+                                  .arg(name).arg(maxChars).arg(chars));
+        }
+        if (text.size() > kMaxTextParamBytes)
+            throw DbError(QStringLiteral("%1 alanına girilen metin çok uzun: en çok %2 bayt alır, %3 bayt girildi.")
+                              .arg(name).arg(kMaxTextParamBytes).arg(text.size()));
+    }
+
     // Describes each parameter by the value it carries, so the server does the conversion.
     std::pair<fb::Ref<IMessageMetadata>, std::vector<unsigned char>> buildInput()
     {
@@ -234,6 +261,7 @@ struct Statement::Impl
             case QMetaType::QByteArray: {
                 const bool bytes = v.typeId() == QMetaType::QByteArray;
                 texts[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
+                checkTextFits(i, texts[i], bytes);
                 builder->setType(&st, i, SQL_VARYING | 1u);
                 builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
                 builder->setCharSet(&st, i, bytes ? kCharSetOctets : kCharSetUtf8);

@@ -17,19 +17,23 @@ Transaction::Transaction(Database *database, const Options &options, QObject *pa
     : QObject(parent), m_database(database), m_options(options)
 {
     // A transaction cannot outlive its attachment; unsaved work is undone on disconnect.
-    connect(database, &Database::aboutToClose, this, [this] {
-        try {
-            end(false);
-        } catch (...) {
-        }
-    });
+    connect(database, &Database::aboutToClose, this, [this] { abandon(); });
 }
 
 Transaction::~Transaction()
 {
+    abandon();
+}
+
+// Undoes what is pending and lets the handle go even when the server cannot be reached.
+void Transaction::abandon()
+{
     try {
         end(false);
     } catch (...) {
+        if (m_handle)
+            m_handle->release();
+        m_handle = nullptr;
     }
 }
 
@@ -94,20 +98,16 @@ void Transaction::end(bool commit)
     if (!m_handle)
         return;
     Q_EMIT aboutToEnd();
-    ITransaction *h = m_handle;
-    m_handle = nullptr;
+    // The handle is let go only once the server ended the transaction: after a failed
+    // commit (a lost connection, a deferred constraint) it can be tried again or rolled back.
     fb::guarded([&] {
         fb::Status st;
-        try {
-            if (commit)
-                h->commit(&st);
-            else
-                h->rollback(&st);
-        } catch (const FbException &) {
-            h->release();
-            throw;
-        }
+        if (commit)
+            m_handle->commit(&st);
+        else
+            m_handle->rollback(&st);
     });
+    m_handle = nullptr; // commit() and rollback() release the interface themselves
 }
 
 } // namespace db

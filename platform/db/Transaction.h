@@ -36,7 +36,8 @@ public:
     void start();
     void commitRetaining();
     void rollbackRetaining();
-    // Ends the transaction; the next use starts a new one.
+    // Ends the transaction; the next use starts a new one. When the server refuses,
+    // the transaction stays as it was, to be tried again or rolled back.
     void commit();
     void rollback();
 
@@ -51,6 +52,7 @@ Q_SIGNALS:
 
 private:
     void end(bool commit);
+    void abandon();
 
     Database *m_database;
     Options m_options;

@@ -9,7 +9,26 @@ using namespace db;
 
 namespace {
 const QString kKisiSelect = QStringLiteral("select * from KISI order by ID");
-}
+
+// Two users on one file: a second attachment with its own transaction, as another
+// computer would have.
+struct OtherUser
+{
+    Database db;
+    std::unique_ptr<Transaction> tr;
+    explicit OtherUser(const QString &path)
+    {
+        db.setFileName(path);
+        db.open();
+        tr = std::make_unique<Transaction>(&db);
+    }
+    void exec(const QString &sql)
+    {
+        Query::exec(tr.get(), sql);
+        tr->commitRetaining();
+    }
+};
+} // namespace
 
 class TestDataset : public QObject
 {
@@ -532,6 +551,182 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toInt(), 1);
         ds->open();
         QCOMPARE(ds->recordCount(), 3);
+    }
+
+    // Moving across a row, or posting it unchanged, never writes the stale copy back.
+    void unchangedEditWritesNothing()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        OtherUser other(m_path);
+        other.exec(QStringLiteral("update KISI set AD = 'öteki', BAKIYE = 7 where ID = 1"));
+        QSignalSpy posted(ds.get(), &Dataset::afterPost);
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("Çağlar Işık")); // the value it had
+        QVERIFY(!ds->isModified());
+        ds->next();
+        ds->prior();
+        ds->edit();
+        ds->post();
+        QCOMPARE(posted.count(), 0);
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        // No row lock was taken either: the other user can still write the row at once.
+        other.exec(QStringLiteral("update KISI set AD = 'öteki 2' where ID = 1"));
+        m_tr->commitRetaining();
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("öteki 2"));
+        QCOMPARE(scalar(QStringLiteral("select BAKIYE from KISI where ID = 1")).value<Decimal>(), Decimal(7, 0));
+    }
+
+    // A changed row writes only what changed: the other user's newer values in other columns stay.
+    void changedEditKeepsOtherUsersColumns()
+    {
+        auto ds = kisiDataset();
+        ds->open();
+        OtherUser other(m_path);
+        other.exec(QStringLiteral("update KISI set AD = 'öteki' where ID = 1"));
+        ds->edit();
+        ds->setValue(QStringLiteral("BAKIYE"), QVariant::fromValue(Decimal(2500, 2)));
+        QCOMPARE(ds->changedColumns(), QVector<int>{ds->fieldIndex(QStringLiteral("BAKIYE"))});
+        ds->post();
+        m_tr->commitRetaining();
+        QCOMPARE(Query::scalar(other.tr.get(), QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("öteki"));
+        QCOMPARE(Query::scalar(other.tr.get(), QStringLiteral("select BAKIYE from KISI where ID = 1")).value<Decimal>(), Decimal(25, 0));
+        // The re-read row shows both users' values.
+        QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("öteki"));
+    }
+
+    // A write that reaches no row is a conflict: the message, the row re-read, nothing overwritten.
+    void writeToChangedOrDeletedRowIsConflict_data()
+    {
+        QTest::addColumn<QString>("otherSql");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("rowRemains");
+        QTest::newRow("update of a changed value") << "update KISI set BAKIYE = 99 where ID = 2" << false << true;
+        QTest::newRow("update of a deleted row") << "delete from KISI where ID = 2" << false << false;
+        QTest::newRow("delete of a changed row") << "update KISI set AD = 'öteki' where ID = 2" << true << true;
+        QTest::newRow("delete of a deleted row") << "delete from KISI where ID = 2" << true << false;
+    }
+    void writeToChangedOrDeletedRowIsConflict()
+    {
+        QFETCH(QString, otherSql);
+        QFETCH(bool, deleting);
+        QFETCH(bool, rowRemains);
+        auto ds = kisiDataset();
+        ds->open();
+        ds->setRecNo(2);
+        OtherUser other(m_path);
+        other.exec(otherSql);
+        const QString before = Query::scalar(other.tr.get(), QStringLiteral("select AD || '/' || BAKIYE from KISI where ID = 2")).toString();
+        try {
+            if (deleting) {
+                ds->deleteRecord();
+            } else {
+                ds->edit();
+                ds->setValue(QStringLiteral("BAKIYE"), QVariant::fromValue(Decimal(5, 0)));
+                ds->post();
+            }
+            QFAIL("the write reported success");
+        } catch (const ConflictError &e) {
+            QCOMPARE(e.sentence(), QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş ya da silinmiş. Liste yeniden okunuyor."));
+        }
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        m_tr->commitRetaining();
+        QCOMPARE(Query::scalar(other.tr.get(), QStringLiteral("select AD || '/' || BAKIYE from KISI where ID = 2")).toString(), before);
+        QCOMPARE(ds->recordCount(), rowRemains ? 3 : 2);
+        if (rowRemains) {
+            // The buffer shows what the other user committed, on the same row.
+            QCOMPARE(ds->field(QStringLiteral("ID")).asInteger(), 2);
+            QCOMPARE(ds->field(QStringLiteral("AD")).asString() + u'/' + values::toText(ds->value(QStringLiteral("BAKIYE"))), before);
+        }
+        // The neighbour was not touched.
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 3")).toString(), QStringLiteral("Irmak Öztürk"));
+    }
+
+    // Text that does not fit its column is refused with a message, never cut.
+    void overlongTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("100 two-byte letters") << QString(100, QChar(u'ş')) << true;
+        QTest::newRow("101 letters") << QString(101, QChar(u'ş')) << false;
+        QTest::newRow("over 64 KB") << QString(70000, QChar(u'a')) << false;
+    }
+    void overlongTextIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        auto ds = kisiDataset();
+        ds->open();
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), text);
+        if (fits) {
+            ds->post();
+            QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 1")).toString(), text);
+            return;
+        }
+        try {
+            ds->post();
+            QFAIL("an overlong text was stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.sentence().contains(QStringLiteral("AD alanına girilen metin çok uzun")), qPrintable(e.sentence()));
+        }
+        QCOMPARE(ds->state(), DatasetState::Edit); // the user's text stays to be corrected
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("Çağlar Işık"));
+    }
+
+    // A detail that cannot store its row stops the master from moving; the error comes
+    // from the master's own call, not from inside a signal.
+    void failedDetailStoreKeepsMasterInPlace()
+    {
+        Dataset groups(m_tr);
+        groups.setSelectSql(QStringLiteral("select * from GRUP order by ID"));
+        DataSource groupSource(&groups);
+        Dataset people(m_tr);
+        people.setSelectSql(QStringLiteral("select * from KISI where GRUP_ID = :id order by ID"));
+        people.setModifyTable(QStringLiteral("KISI"));
+        people.setMasterSource(&groupSource);
+        groups.open();
+        people.open();
+        people.edit();
+        people.setValue(QStringLiteral("AD"), QString(200, QChar(u'x')));
+        QVERIFY_THROWS_EXCEPTION(DbError, groups.next());
+        QCOMPARE(groups.recNo(), 1);
+        QCOMPARE(people.state(), DatasetState::Edit);
+        QCOMPARE(people.field(QStringLiteral("GRUP_ID")).asInteger(), 1);
+        // Corrected, the detail stores under its own master and the master moves.
+        people.setValue(QStringLiteral("AD"), QStringLiteral("düzeltildi"));
+        groups.next();
+        QCOMPARE(people.field(QStringLiteral("GRUP_ID")).asInteger(), 2);
+        QCOMPARE(scalar(QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("düzeltildi"));
+
+        // A guarded handler that throws: the dataset rethrows after its emission.
+        auto failing = connect(&groups, &Dataset::afterScroll, &groups,
+                               guardSlot([] { throw DbError(QStringLiteral("işleyici hatası")); }));
+        QVERIFY_THROWS_EXCEPTION(DbError, groups.prior());
+        disconnect(failing);
+        groups.next(); // nothing left pending from the failure before
+    }
+
+    // A commit the server refuses leaves the transaction to be retried or rolled back.
+    void failedCommitKeepsTransaction()
+    {
+        OtherUser admin(m_path);
+        admin.exec(QStringLiteral("create exception COMMIT_OLMAZ 'olmaz'"));
+        admin.exec(QStringLiteral(
+            "create trigger COMMIT_DENETIM on transaction commit as begin "
+            "if (rdb$get_context('USER_TRANSACTION', 'OLMAZ') = '1') then exception COMMIT_OLMAZ; end"));
+        Database db;
+        db.setFileName(m_path);
+        db.open();
+        Transaction tr(&db);
+        Query::exec(&tr, QStringLiteral("update KISI set AD = 'yarım' where ID = 1"));
+        Query::scalar(&tr, QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'OLMAZ', '1') from rdb$database"));
+        QVERIFY_THROWS_EXCEPTION(DbError, tr.commit());
+        QVERIFY(tr.isActive());
+        QCOMPARE(Query::scalar(&tr, QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("yarım"));
+        tr.rollback();
+        QVERIFY(!tr.isActive());
+        QCOMPARE(Query::scalar(&tr, QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("Çağlar Işık"));
     }
 
     void secondProcessOpensSameFile()
