@@ -322,14 +322,17 @@ void TFrm_Cari_Kart::cxButton2Click()
     Frm_DataModule->IBTransaction1->commitRetaining();
     ozelKodEditor->saveToFile(recentListPath());
 
-    // The accounts page shows the account's group with the account focused.
+    m_settled = true;
+
+    // The accounts page shows the account's group (in the grouped view) with the account focused.
     const QVariant group = card()->value(kGroupField);
     const QVariant id = card()->value(QStringLiteral("ID"));
     db::Dataset *groups = Frm_DataModule->Tbl_Cari_Grup_Liste;
     db::Dataset *list = Frm_DataModule->Tbl_Cari_Liste;
-    if (groups->isActive()) {
+    if (groups->isActive() || list->isActive()) {
         list->close();
-        groups->locate(QStringLiteral("Pr_Id"), group);
+        if (groups->isActive())
+            groups->locate(QStringLiteral("Pr_Id"), group);
         list->open();
         list->locate(QStringLiteral("Id"), id);
     }
@@ -338,10 +341,16 @@ void TFrm_Cari_Kart::cxButton2Click()
 
 void TFrm_Cari_Kart::cxButton3Click()
 {
+    discardPending();
+    reject();
+}
+
+void TFrm_Cari_Kart::discardPending()
+{
+    m_settled = true;
     card()->cancel();
     Frm_DataModule->IBTransaction1->rollbackRetaining();
     card()->refresh();
-    reject();
 }
 
 void TFrm_Cari_Kart::ozelKodEllipsisClick()
@@ -372,6 +381,18 @@ void TFrm_Cari_Kart::keyPressEvent(QKeyEvent *event)
 
 void TFrm_Cari_Kart::done(int result)
 {
+    // The window is going: an editor that hands its text over as it loses the focus
+    // must not reach the record (after an undo it would start a new account).
+    m_loading = true;
+    // Closed any other way than "Kaydet" or "Vazgeç" (Alt+F4, the window manager): the
+    // blank or changed account is undone exactly as "Vazgeç" does, its row lock released.
+    if (!m_settled) {
+        try {
+            discardPending();
+        } catch (const db::DbError &e) {
+            ui::showError(QStringLiteral("Yapılan değişiklikler geri alınamadı."), e, this);
+        }
+    }
     QDialog::done(result);
     card()->close();
 }

@@ -68,6 +68,9 @@ private:
     QString recentListPath() const;
 
     QHash<QString, QLineEdit *> m_textEditors;
+    void discardPending();
+
     bool m_shown = false;
     bool m_loading = false;
+    bool m_settled = false; // "Kaydet" stored or "Vazgeç" undid what was pending
 };

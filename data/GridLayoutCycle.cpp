@@ -2,6 +2,9 @@
 
 #include "AppPaths.h"
 #include "LayoutFile.h"
+#include "MessageBox.h"
+
+#include <exception>
 
 QString GridLayoutCycle::filePath() const
 {
@@ -22,5 +25,11 @@ void GridLayoutCycle::store(bool shiftHeld)
         clearFilter();
     if (shiftHeld || !captureLayout)
         return;
-    ui::LayoutFile::save(filePath(), captureLayout());
+    // A layout that cannot be written is a warning: leaving a page or closing a window
+    // must always work.
+    try {
+        ui::LayoutFile::save(filePath(), captureLayout());
+    } catch (const std::exception &e) {
+        ui::showError(QStringLiteral("Tablo düzeni kaydedilemedi: %1").arg(filePath()), QString::fromUtf8(e.what()));
+    }
 }

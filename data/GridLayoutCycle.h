@@ -34,7 +34,8 @@ public:
 
     // On show: apply the stored layout unless Shift is held; a missing or garbled file leaves the grid as it is.
     void restore(bool shiftHeld);
-    // On leave: clear the filter, then store the layout unless Shift is held.
+    // On leave: clear the filter, then store the layout unless Shift is held. Never throws:
+    // a file that cannot be written is reported as a warning.
     void store(bool shiftHeld);
 
 private:

@@ -138,13 +138,13 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
 
     // The current movement stays open for editing: after it is inserted and after every
     // post it is back in edit state, and the movement windows end with a post or a cancel.
-    connect(Tbl_Cari_Hareket, &db::Dataset::afterInsert, this, [this] { Tbl_Cari_Hareket->edit(); });
-    connect(Tbl_Cari_Hareket, &db::Dataset::afterPost, this, [this] { Tbl_Cari_Hareket->edit(); });
+    connect(Tbl_Cari_Hareket, &db::Dataset::afterInsert, this, db::guardSlot([this] { Tbl_Cari_Hareket->edit(); }));
+    connect(Tbl_Cari_Hareket, &db::Dataset::afterPost, this, db::guardSlot([this] { Tbl_Cari_Hareket->edit(); }));
     // A stored or deleted slip line re-reads its movement, whose totals the database keeps.
-    auto rereadMovement = [this] {
+    auto rereadMovement = db::guardSlot([this] {
         if (Tbl_Cari_Hareket->isActive() && !Tbl_Cari_Hareket->isEmpty())
             Tbl_Cari_Hareket->refresh();
-    };
+    });
     connect(Tbl_Hareket_Detay, &db::Dataset::afterPost, this, rereadMovement);
     connect(Tbl_Hareket_Detay, &db::Dataset::afterDelete, this, rereadMovement);
 

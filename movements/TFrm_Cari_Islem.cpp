@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,12 +157,12 @@ TFrm_Cari_Islem::TFrm_Cari_Islem(QWidget *parent) : QDialog(parent)
     buildLayout();
     new ui::EnterAsTab(this);
     wireEditors();
-    connect(movement(), &db::Dataset::afterScroll, this, [this] {
+    connect(movement(), &db::Dataset::afterScroll, this, db::guardSlot([this] {
         if (!m_loading)
             loadRecord();
-    });
-    connect(account(), &db::Dataset::afterOpen, this, &TFrm_Cari_Islem::loadHeader);
-    connect(account(), &db::Dataset::afterScroll, this, &TFrm_Cari_Islem::loadHeader);
+    }));
+    connect(account(), &db::Dataset::afterOpen, this, db::guardSlot([this] { loadHeader(); }));
+    connect(account(), &db::Dataset::afterScroll, this, db::guardSlot([this] { loadHeader(); }));
 }
 
 TFrm_Cari_Islem::~TFrm_Cari_Islem() = default;
@@ -525,7 +526,10 @@ void TFrm_Cari_Islem::refreshMovementAndAccount()
 {
     if (hasMovement())
         movement()->refresh();
-    rereadAccount();
+    // Only the account's row: its totals moved. Re-reading the whole account would
+    // re-open the movement list behind it and could land on another movement.
+    if (account()->isActive() && !account()->isEmpty())
+        account()->refresh();
     if (hasMovement())
         movement()->edit();
     loadRecord();
@@ -545,11 +549,9 @@ void TFrm_Cari_Islem::rereadAccount()
     account()->fullRefresh();
     if (!hasMovement() || db::values::isNull(id) || db::values::equal(movement()->value(QStringLiteral("ID")), id))
         return;
-    const bool wasLoading = m_loading;
-    m_loading = true;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     if (!movement()->locate(QStringLiteral("ID"), id) && recNo > 1)
         movement()->setRecNo(recNo);
-    m_loading = wasLoading;
 }
 
 QString TFrm_Cari_Islem::numberFormat(const QString &field) const
@@ -638,7 +640,13 @@ void TFrm_Cari_Islem::FormShow()
 
 void TFrm_Cari_Islem::loadRecord()
 {
-    m_loading = true;
+    fillEditors();
+    loadHeader();
+}
+
+void TFrm_Cari_Islem::fillEditors()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
     const bool has = hasMovement();
     auto text = [&](const char *field) {
         return has ? movement()->field(QString::fromLatin1(field)).asString() : QString();
@@ -671,8 +679,6 @@ void TFrm_Cari_Islem::loadRecord()
     for (const RecentField &entry : kRecent)
         recentEditor(entry.list)->setText(text(entry.field));
     ed20->setPlainText(text("NOTLAR"));
-    m_loading = false;
-    loadHeader();
 }
 
 void TFrm_Cari_Islem::loadHeader()
@@ -701,13 +707,21 @@ void TFrm_Cari_Islem::cxButton1Click()
         return;
     const QVariant accountId = account()->value(QStringLiteral("ID"));
     leaveRow();
-    m_loading = true;
-    movement()->insert();
-    movement()->setValue(QStringLiteral("CARI_KART_ID"), accountId);
-    movement()->setValue(QStringLiteral("TARIH"), QDate::currentDate());
-    movement()->setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
-    movement()->post();
-    m_loading = false;
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        try {
+            movement()->insert();
+            movement()->setValue(QStringLiteral("CARI_KART_ID"), accountId);
+            movement()->setValue(QStringLiteral("TARIH"), QDate::currentDate());
+            movement()->setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
+            movement()->post();
+        } catch (...) {
+            // A refused blank movement must not stay behind for a later "Kaydet" to store.
+            if (movement()->state() == db::DatasetState::Insert)
+                movement()->cancel();
+            throw;
+        }
+    }
     refreshMovementAndAccount();
     ed1->setFocus();
 }
@@ -760,6 +774,7 @@ void TFrm_Cari_Islem::cxButton4Click()
         movement()->cancel();
     movement()->fullRefresh();
     rereadAccount();
+    m_settled = true;
     for (const RecentField &entry : kRecent)
         recentEditor(entry.list)->saveToFile(movements::recentListFile(entry.list));
     accept();
@@ -767,6 +782,13 @@ void TFrm_Cari_Islem::cxButton4Click()
 
 void TFrm_Cari_Islem::cxButton5Click()
 {
+    discardPending();
+    reject();
+}
+
+void TFrm_Cari_Islem::discardPending()
+{
+    m_settled = true;
     if (movement()->isActive())
         movement()->cancel();
     if (account()->isActive())
@@ -775,7 +797,6 @@ void TFrm_Cari_Islem::cxButton5Click()
     if (movement()->isActive())
         movement()->fullRefresh();
     rereadAccount();
-    reject();
 }
 
 void TFrm_Cari_Islem::RecentPropertiesButtonClick(int listNumber)
@@ -844,6 +865,18 @@ void TFrm_Cari_Islem::keyPressEvent(QKeyEvent *event)
 
 void TFrm_Cari_Islem::done(int result)
 {
+    // The window is going: an editor that hands its text over as it loses the focus
+    // must not reach the movement list (after an undo it would write into another row).
+    m_loading = true;
+    // Closed any other way than "Kaydet" or "Vazgeç" (Alt+F4, the window manager):
+    // what is pending is undone exactly as "Vazgeç" does.
+    if (!m_settled) {
+        try {
+            discardPending();
+        } catch (const db::DbError &e) {
+            ui::showError(QStringLiteral("Yapılan değişiklikler geri alınamadı."), e, this);
+        }
+    }
     movements::entryContext = movements::EntryContext::None;
     QDialog::done(result);
 }

@@ -103,6 +103,7 @@ public Q_SLOTS:
 public:
     // Shows the current movement and its account in the editors and the header.
     void loadRecord();
+    void fillEditors();
     void loadHeader();
     // Hands what the editors of amount, quantity, unit price and due date still
     // hold to the row, as accepting them would.
@@ -132,7 +133,10 @@ private:
     bool hasMovement() const;
     // Posts the current movement before the cursor leaves it.
     void leaveRow();
+    // What "Vazgeç" does to the data: everything since the last commit undone, lists re-read.
+    void discardPending();
 
     bool m_shown = false;
     bool m_loading = false;
+    bool m_settled = false; // "Kaydet" stored or "Vazgeç" undid what was pending
 };

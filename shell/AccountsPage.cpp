@@ -191,10 +191,10 @@ AccountsPage::AccountsPage(QWidget *parent) : MainPage(parent)
 
     m_layout.bind(cxGrid1);
     // The tree follows the group list when code moves it (e.g. after a card is saved).
-    connect(groupList(), &db::Dataset::afterScroll, this, [this] {
+    connect(groupList(), &db::Dataset::afterScroll, this, db::guardSlot([this] {
         if (groupList()->isActive() && !groupList()->isEmpty())
             cxDBTreeList1->selectGroup(db::values::toInt64(groupList()->value(QStringLiteral("PR_ID"))));
-    });
+    }));
 }
 
 QPushButton *AccountsPage::addButton(QLayout *layout, const QString &text, const char *name, void (AccountsPage::*slot)())
@@ -356,10 +356,13 @@ void AccountsPage::rebuildTree()
 void AccountsPage::pageShow(bool shiftHeld)
 {
     m_layout.restore(shiftHeld);
-    // Groups first: the account list follows the current group.
-    groupList()->open();
+    // Groups first: the account list follows the current group. In the all-accounts view
+    // the group list stays closed: a group nobody sees must not be preset on a card.
+    if (isGrouped()) {
+        groupList()->open();
+        rebuildTree();
+    }
     accountList()->open();
-    rebuildTree();
 }
 
 void AccountsPage::pageLeave(bool shiftHeld)

@@ -177,10 +177,10 @@ void MovementsPage::setUpGrid()
     connect(cxGrid1, &grid::DataGrid::rowActivated, this, &MovementsPage::IslemGuncelleClick);
     // The account follows the focused movement; the note buttons follow both.
     // A posted change of amount or side moves the account's totals at once.
-    connect(movement(), &db::Dataset::afterPost, this, [] {
+    connect(movement(), &db::Dataset::afterPost, this, db::guardSlot([] {
         if (account()->isActive() && !account()->isEmpty())
             account()->refresh();
-    });
+    }));
     for (db::Dataset *dataset : {movement(), account()}) {
         for (auto signal : {&db::Dataset::afterOpen, &db::Dataset::afterScroll, &db::Dataset::afterRefresh})
             connect(dataset, signal, this, &MovementsPage::updateNoteButtons);

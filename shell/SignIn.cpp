@@ -1,9 +1,12 @@
 #include "SignIn.h"
 #include "CredentialScrambler.h"
 
+#include "CompanyFiles.h"
 #include "Crypto.h"
 #include "Db.h"
 #include "IniFile.h"
+
+#include <QFileInfo>
 
 namespace shell {
 
@@ -57,6 +60,27 @@ void RememberedSignInFile::write(bool remember, const QString &company, const QS
     ini.writeString(kSection, QStringLiteral("FIRMA"), remember ? company : QString());
     ini.writeString(kSection, QStringLiteral("KULLANICI"), remember ? user : QString());
     ini.writeString(kSection, QStringLiteral("SIFRE"), remember ? protectPassword(password) : QString());
+}
+
+QString databaseFolderProblem(const QString &folder, const QString &settingsFile)
+{
+    const QString where = QStringLiteral("\nVeritabanı klasörü %1 dosyasında yazılıdır: %2").arg(QStringLiteral("Db_Ayar.ini"), settingsFile);
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("Veritabanı klasörü ayarlanmamış.") + where;
+    if (data::CompanyFiles::isRemote(folder))
+        return QStringLiteral("Veritabanı sunucusundaki firma listesi açılamadı: %1\n"
+                              "Sunucunun çalıştığını ve klasörün doğru yazıldığını denetleyin.").arg(folder) + where;
+    const QFileInfo dir(folder);
+    if (!dir.exists())
+        return QStringLiteral("Veritabanı klasörü bulunamadı: %1").arg(folder) + where;
+    if (!dir.isDir())
+        return QStringLiteral("Veritabanı klasörü bir klasör değil: %1").arg(folder) + where;
+    const QFileInfo registry(data::CompanyFiles::registryPath(folder));
+    if (!registry.exists())
+        return QStringLiteral("Veritabanı klasöründe firma listesi (FIRMA.FDB) yok: %1").arg(folder) + where;
+    if (!registry.isReadable() || !dir.isReadable())
+        return QStringLiteral("Firma listesi okunamıyor, dosya izinlerini denetleyin: %1").arg(registry.filePath()) + where;
+    return QStringLiteral("Firma listesi açılamadı: %1 bir veritabanı dosyası değil ya da bozuk.").arg(registry.filePath()) + where;
 }
 
 SignInResult checkSignIn(db::Dataset &companies, db::Dataset &users, const QString &companyCode,

@@ -37,6 +37,10 @@ private:
     QString m_keyFile;
 };
 
+// Why the company list could not be read from `folder` (the database folder that
+// Db_Ayar.ini names), in Turkish, naming the folder and the settings file.
+QString databaseFolderProblem(const QString &folder, const QString &settingsFile);
+
 enum class SignInResult { Ok, UnknownCompany, EmptyUser, EmptyPassword, UnknownUser, WrongPassword };
 
 // Steps of "Tamam" that decide whether the entered data may sign in. On

@@ -227,9 +227,16 @@ void TFRMANAFORM::closeEvent(QCloseEvent *event)
 
 void TFRMANAFORM::FormClose()
 {
-    activatePage(PageHome, shiftHeld());
-    // Leaving the home page too keeps its in-place edits before the connection goes.
-    page(PageHome)->pageLeave(shiftHeld());
+    // Whatever a page's leave step runs into, the program closes and the database is let go.
+    try {
+        activatePage(PageHome, shiftHeld());
+        // Leaving the home page too keeps its in-place edits before the connection goes.
+        page(PageHome)->pageLeave(shiftHeld());
+    } catch (const db::DbError &e) {
+        ui::showError(QStringLiteral("Program kapanırken son değişiklikler kaydedilemedi."), e, this);
+    } catch (const std::exception &e) {
+        ui::showError(QStringLiteral("Program kapanırken son değişiklikler kaydedilemedi."), QString::fromUtf8(e.what()), this);
+    }
     Frm_DataModule->IBDatabase->close();
 }
 

@@ -235,9 +235,10 @@ void TFrm_Giris::FormShow()
         db::Dataset *companies = Frm_DataModule_Firma->Tbl_Firmalar;
         for (int row = 0; row < companies->recordCount(); ++row)
             cxComboBox1->addItem(db::values::toText(companies->rowValue(row, QStringLiteral("FIRMA_KODU"))));
-    } catch (const std::exception &e) {
-        // The company list stays empty; the user sees why.
-        ui::showErrorBox(QString::fromUtf8(e.what()));
+    } catch (const db::DbError &e) {
+        // The company list stays empty; the user sees why and where to look.
+        ui::showError(shell::databaseFolderProblem(folder, data::DbSettings::filePath()),
+                      e.detail().isEmpty() ? e.text() : e.detail(), this);
     }
     const shell::RememberedSignIn remembered =
         shell::RememberedSignInFile(data::AppPaths::settingsFile(QStringLiteral("Acilis.ini"))).read();
@@ -252,6 +253,11 @@ void TFrm_Giris::FormShow()
 
 void TFrm_Giris::cxButton1Click()
 {
+    // One main window, ever: a sign-in that already opened it is only finished.
+    if (g_mainWindow) {
+        accept();
+        return;
+    }
     db::Dataset *companies = Frm_DataModule_Firma->Tbl_Firmalar;
     db::Dataset *users = Frm_DataModule_Firma->Tbl_Kullanicilar;
     // Users and companies changed meanwhile are seen.
@@ -285,11 +291,19 @@ void TFrm_Giris::cxButton1Click()
     auto *mainWindow = new TFRMANAFORM();
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     g_mainWindow = mainWindow;
+    // From here on the sign-in is done, whatever fails after it.
+    accept();
     mainWindow->show();
 
-    shell::RememberedSignInFile(data::AppPaths::settingsFile(QStringLiteral("Acilis.ini")))
-        .write(cb1->isChecked(), companyCode, cxTextEdit1->text(), cxTextEdit2->text());
-    accept();
+    // Remembering the sign-in is a convenience: a settings file that cannot be written is a warning.
+    try {
+        shell::RememberedSignInFile(data::AppPaths::settingsFile(QStringLiteral("Acilis.ini")))
+            .write(cb1->isChecked(), companyCode, cxTextEdit1->text(), cxTextEdit2->text());
+    } catch (const std::exception &e) {
+        ui::showMessage(QStringLiteral("Giriş bilgileri hatırlanamadı: ayar dosyası yazılamadı.\n%1")
+                            .arg(QString::fromUtf8(e.what())),
+                        QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, mainWindow);
+    }
 }
 
 void TFrm_Giris::cxButton2Click()

@@ -2,6 +2,8 @@
 
 #include "MessageRecorder.h"
 
+#include "DbError.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,16 +28,19 @@ QMessageBox::Icon toQtIcon(MsgIcon icon)
 
 } // namespace
 
-MsgAnswer showMessage(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
-                      QWidget *parent)
+namespace {
+
+MsgAnswer showBox(const QString &text, const QString &detail, const QString &caption, MsgIcon icon,
+                  MsgButtons buttons, QWidget *parent)
 {
     if (MessageRecorder *recorder = MessageRecorder::active())
-        return recorder->record({text, caption, icon, buttons});
+        return recorder->record({text, caption, icon, buttons, detail});
 
     QMessageBox box(parent);
     box.setIcon(toQtIcon(icon));
     box.setWindowTitle(caption);
     box.setText(text);
+    box.setInformativeText(detail);
     if (buttons == MsgButtons::Ok) {
         QPushButton *ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
@@ -50,6 +55,30 @@ MsgAnswer showMessage(const QString &text, const QString &caption, MsgIcon icon,
     box.exec();
     // Closing the box any other way counts as the safe answer.
     return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+} // namespace
+
+MsgAnswer showMessage(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                      QWidget *parent)
+{
+    return showBox(text, QString(), caption, icon, buttons, parent);
+}
+
+void showError(const QString &sentence, const QString &detail, QWidget *parent)
+{
+    showBox(sentence, detail, QStringLiteral("Hata"), MsgIcon::Error, MsgButtons::Ok, parent);
+}
+
+void showError(const QString &action, const db::DbError &error, QWidget *parent)
+{
+    const QString sentence = action.isEmpty() ? error.sentence() : action + u'\n' + error.sentence();
+    showError(sentence, error.detail(), parent);
+}
+
+void showError(const db::DbError &error, QWidget *parent)
+{
+    showError(QString(), error, parent);
 }
 
 void showErrorBox(const QString &serverText)

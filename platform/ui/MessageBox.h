@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace db {
+class DbError;
+}
+
 namespace ui {
 
 enum class MsgIcon { Information, Warning, Error, Question };
@@ -19,5 +23,13 @@ MsgAnswer showMessage(const QString &text, const QString &caption, MsgIcon icon,
 
 // A database or other server error, shown as it came.
 void showErrorBox(const QString &serverText);
+
+// An error the user must read: a Turkish sentence, with a technical text (the database's
+// own message) under it as detail.
+void showError(const QString &sentence, const QString &detail = {}, QWidget *parent = nullptr);
+// A database error: `action` says what failed (may be empty), the error's own Turkish
+// sentence follows, the server's text goes under them.
+void showError(const QString &action, const db::DbError &error, QWidget *parent = nullptr);
+void showError(const db::DbError &error, QWidget *parent = nullptr);
 
 } // namespace ui

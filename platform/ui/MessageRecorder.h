@@ -15,6 +15,7 @@ struct RecordedMessage
     QString caption;
     MsgIcon icon = MsgIcon::Information;
     MsgButtons buttons = MsgButtons::Ok;
+    QString detail;
 };
 
 class MessageRecorder

@@ -2,6 +2,8 @@
 
 #include "MessageBox.h"
 
+#include "DbError.h"
+
 #include <QFile>
 
 #include <exception>
@@ -20,6 +22,8 @@ bool SafeApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const db::DbError &e) {
+        showError(e);
     } catch (const std::exception &e) {
         showErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -143,6 +143,23 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 0);
     }
 
+    // Alt+F4 or the window manager's close is "Vazgeç": the blank account goes, its row lock with it.
+    void closingAnyOtherWayIsVazgec()
+    {
+        prepareNewAccount();
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w, "UNVANI", QStringLiteral("Yarım"));
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 1);
+        QVERIFY(w.close());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 0);
+        // A later save elsewhere in the same transaction does not bring it back.
+        dm()->IBTransaction1->commitRetaining();
+        QCOMPARE(m_company->committed(QStringLiteral("select count(*) from CARI_KART")).toInt(), 0);
+    }
+
     void changingKeepsGroupAndOtherFields()
     {
         m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID, IL) values (5, 'Güneş Kırtasiye', 2, 'Bursa')"));

@@ -291,6 +291,71 @@ private Q_SLOTS:
                                           "where ID = %1").arg(added)).toString(), QStringLiteral("/AYŞE"));
     }
 
+    // Alt+F4 or the window manager's close is "Vazgeç": the blank movement is not left pending.
+    void closingAnyOtherWayIsVazgec()
+    {
+        openerAddsMovement();
+        TFrm_Cari_Islem w;
+        show(w);
+        chooseSide(w, QStringLiteral("B"));
+        typeAmount(w, QStringLiteral("40,00"));
+        QCOMPARE(pending(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 3);
+        // The amount editor keeps the focus and a new text: leaving it as the window goes must not store it.
+        w.ed5->setFocus();
+        w.ed5->setText(QStringLiteral("77,00"));
+        QVERIFY(w.close());
+        QCOMPARE(pending(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 2);
+        dm()->IBTransaction->commitRetaining();
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 2);
+        QCOMPARE(committed(QStringLiteral("select TOPLAM_BORC from CARI_KART where ID = 1")).value<Decimal>(), Decimal(100, 0));
+    }
+
+    // A database error in "İşlem Ekle" leaves no blank movement behind and the window still
+    // takes the user's input afterwards.
+    void failedAddLeavesNothingPendingAndKeepsEditing()
+    {
+        m_company->exec(QStringLiteral("create exception EKLEME_OLMAZ 'olmaz'"));
+        m_company->exec(QStringLiteral(
+            "create trigger CARI_HAREKET_OLMAZ for CARI_HAREKET before insert as begin "
+            "if (rdb$get_context('USER_SESSION', 'OLMAZ') = '1') then exception EKLEME_OLMAZ; end"));
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        TFrm_Cari_Islem w;
+        show(w);
+        Query::scalar(dm()->IBTransaction, QStringLiteral("select rdb$set_context('USER_SESSION', 'OLMAZ', '1') from rdb$database"));
+        QVERIFY_THROWS_EXCEPTION(DbError, w.cxButton1Click());
+        Query::scalar(dm()->IBTransaction, QStringLiteral("select rdb$set_context('USER_SESSION', 'OLMAZ', null) from rdb$database"));
+        QVERIFY(dm()->Tbl_Cari_Hareket->state() != DatasetState::Insert);
+        QCOMPARE(dm()->Tbl_Cari_Hareket->recordCount(), 2);
+        // The editors still reach the movement.
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        w.loadRecord();
+        typeAmount(w, QStringLiteral("120,00"));
+        QCOMPARE(dm()->Tbl_Cari_Hareket->field(QStringLiteral("TUTAR")).asDecimal(), Decimal(120, 0));
+        w.cxButton4->click();
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 2);
+        QCOMPARE(committed(QStringLiteral("select TOPLAM_BORC from CARI_KART where ID = 1")).value<Decimal>(), Decimal(120, 0));
+    }
+
+    // An accepted amount re-reads the account's row only: the movement list is not re-opened,
+    // so a filtered list stays on the movement being edited.
+    void acceptedAmountRereadsOnlyTheAccountRow()
+    {
+        Dataset *m = dm()->Tbl_Cari_Hareket;
+        m->setFilter([](const RowView &row) { return values::toText(row.value(QStringLiteral("BORC_ALACAK"))) == QStringLiteral("A"); });
+        QCOMPARE(m->field(QStringLiteral("ID")).asInteger(), 2);
+        m->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        QSignalSpy reopened(m, &Dataset::afterOpen);
+        typeAmount(w, QStringLiteral("45,00"));
+        QCOMPARE(reopened.count(), 0);
+        QCOMPARE(m->field(QStringLiteral("ID")).asInteger(), 2);
+        QCOMPARE(w.lblAlacak->text(), QStringLiteral("45,00 "));
+        w.cxButton5->click();
+        m->clearFilter();
+    }
+
     void amountChangeMovesTheHeaderBeforeSaving()
     {
         movements::entryMode = EntryMode::Change;

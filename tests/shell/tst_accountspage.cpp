@@ -12,7 +12,9 @@
 #include "TFrm_DataModule.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -217,6 +219,40 @@ private Q_SLOTS:
         QCOMPARE(list()->recordCount(), 3);
     }
 
+    // In the all-accounts view, after leaving and re-entering the page, changing or copying an
+    // account keeps its group (no group is chosen there), and "Kaydet" shows the account in the list.
+    void allAccountsViewKeepsGroupsAndShowsTheSavedAccount_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("savedId");
+        QTest::newRow("change") << "CariGuncelle" << 4;
+        QTest::newRow("copy") << "SatirKopyala" << 10;
+    }
+    void allAccountsViewKeepsGroupsAndShowsTheSavedAccount()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, savedId);
+        // An earlier "Cari Ekle" left the preset on for the run.
+        TFrm_Cari_Kart::groupPreset = true;
+        m_page->TumunuGosterAction->trigger();
+        m_page->pageLeave(false);
+        m_page->pageShow(false);
+        QVERIFY(list()->locate(QStringLiteral("ID"), 4));
+        QTimer::singleShot(0, this, [] {
+            auto *card = qobject_cast<TFrm_Cari_Kart *>(QApplication::activeModalWidget());
+            QVERIFY(card);
+            card->textEditor(QStringLiteral("UNVANI"))->setText(QStringLiteral("Çağlar Yapı"));
+            card->cxButton2->click();
+        });
+        click(button.toLatin1().constData());
+        QCOMPARE(m_company->committed(QStringLiteral("select CARI_GRUP_ID from CARI_KART where ID = %1").arg(savedId)).toInt(), 2);
+        QCOMPARE(m_company->committed(QStringLiteral("select UNVANI from CARI_KART where ID = %1").arg(savedId)).toString(),
+                 QStringLiteral("Çağlar Yapı"));
+        QCOMPARE(list()->field(QStringLiteral("ID")).asInteger(), savedId);
+        QCOMPARE(list()->field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Çağlar Yapı"));
+        TFrm_Cari_Kart::groupPreset = false;
+    }
+
     void columnViews()
     {
         grid::DataGrid *g = m_page->cxGrid1;
@@ -262,6 +298,20 @@ private Q_SLOTS:
         m_page->cxGrid1->setColumnWidth(QStringLiteral("UNVANI"), 100);
         m_page->pageShow(false);
         QCOMPARE(m_page->cxGrid1->columnWidth(QStringLiteral("UNVANI")), 321);
+    }
+
+    // A layout file that cannot be written is a warning; the page is left all the same.
+    void unwritableLayoutDoesNotTrapThePage()
+    {
+        const QString file = m_company->settingsFolder() + QStringLiteral("/CariTanimlar");
+        QVERIFY(QDir().mkpath(file)); // a folder where the file should go: even root cannot write it
+        ui::MessageRecorder recorder;
+        m_page->pageLeave(false);
+        QVERIFY(!list()->isActive());
+        QCOMPARE(recorder.messages().size(), 1);
+        QVERIFY2(recorder.last().text.startsWith(QStringLiteral("Tablo düzeni kaydedilemedi")), qPrintable(recorder.last().text));
+        QDir(file).removeRecursively();
+        m_page->pageShow(false);
     }
 
     void exportWritesTheFilteredRows()

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -220,14 +222,64 @@ private Q_SLOTS:
         QVERIFY(!TFrm_Giris::mainWindow());
     }
 
-    void missingSettingsLeaveTheListEmpty()
+    // A database folder that cannot be read: a Turkish sentence saying what and where, the
+    // engine's text under it, and an empty company list.
+    void unreadableDatabaseFolderIsExplained_data()
     {
-        QFile::remove(data::DbSettings::filePath());
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("no settings file") << "settings" << "Veritabanı klasörü ayarlanmamış.";
+        QTest::newRow("folder missing") << "folder" << "Veritabanı klasörü bulunamadı: ";
+        QTest::newRow("no company list") << "registry" << "Veritabanı klasöründe firma listesi (FIRMA.FDB) yok: ";
+        QTest::newRow("not a database") << "garbage" << "bir veritabanı dosyası değil ya da bozuk.";
+    }
+    void unreadableDatabaseFolderIsExplained()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, sentence);
+        const QString registry = m_folder->databaseFolder() + QStringLiteral("/FIRMA.FDB");
+        if (damage == QLatin1String("settings"))
+            QFile::remove(data::DbSettings::filePath());
+        else if (damage == QLatin1String("folder"))
+            QDir(m_folder->databaseFolder()).removeRecursively();
+        else if (damage == QLatin1String("registry"))
+            QFile::remove(registry);
+        else {
+            QFile f(registry);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(8192, 'x'));
+        }
         ui::MessageRecorder recorder;
         openWindow();
         QCOMPARE(m_window->cxComboBox1->count(), 0);
         QCOMPARE(recorder.messages().size(), 1);
-        QVERIFY(recorder.last().text.contains(QStringLiteral("FIRMA.FDB")));
+        QVERIFY2(recorder.last().text.contains(sentence), qPrintable(recorder.last().text));
+        QVERIFY2(recorder.last().text.contains(QStringLiteral("Db_Ayar.ini")), qPrintable(recorder.last().text));
+        QVERIFY(!recorder.last().detail.isEmpty());
+        QCOMPARE(recorder.last().caption, QStringLiteral("Hata"));
+    }
+
+    // Remembering the sign-in fails (Acilis.ini cannot be written): a warning over the one main
+    // window; the sign-in is over and a second "Tamam" opens nothing more.
+    void unwritableSettingsStillSignInOnce()
+    {
+        const QString acilisPath = data::AppPaths::settingsFile(QStringLiteral("Acilis.ini"));
+        QFile::remove(acilisPath);
+        QVERIFY(QDir().mkpath(acilisPath)); // a folder where the file should go
+        openWindow();
+        ui::MessageRecorder recorder;
+        fill(QStringLiteral("DEMO"), QStringLiteral("yonetici"), QStringLiteral("Gizli.123"));
+        QTest::mouseClick(m_window->cxButton1, Qt::LeftButton);
+        QPointer<QWidget> first = TFrm_Giris::mainWindow();
+        QVERIFY(first);
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.last().caption, QStringLiteral("Uyarı"));
+        m_window->cxButton1Click();
+        QCOMPARE(TFrm_Giris::mainWindow(), first.data());
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(tops.begin(), tops.end(), [](QWidget *w) { return w->inherits("TFRMANAFORM"); }), 1);
+        QDir(acilisPath).removeRecursively();
     }
 };
 
