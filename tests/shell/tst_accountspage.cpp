@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("savedId");
         QTest::newRow("change") << "CariGuncelle" << 4;
-        QTest::newRow("copy") << "SatirKopyala" << 10;
+        QTest::newRow("copy") << "SatirKopyala" << 0; // the new account
     }
     void allAccountsViewKeepsGroupsAndShowsTheSavedAccount()
     {
@@ -245,6 +245,9 @@ private Q_SLOTS:
             card->cxButton2->click();
         });
         click(button.toLatin1().constData());
+        if (savedId == 0)
+            savedId = m_company->committed(QStringLiteral("select max(ID) from CARI_KART")).toInt();
+        QVERIFY(savedId > 4 || button == QLatin1String("CariGuncelle"));
         QCOMPARE(m_company->committed(QStringLiteral("select CARI_GRUP_ID from CARI_KART where ID = %1").arg(savedId)).toInt(), 2);
         QCOMPARE(m_company->committed(QStringLiteral("select UNVANI from CARI_KART where ID = %1").arg(savedId)).toString(),
                  QStringLiteral("Çağlar Yapı"));
