@@ -89,7 +89,11 @@ private:
     ReportQuery m_query;
 };
 
-// The totals before the movement start date (all-time totals without a range).
+// The totals carried over: those of the movements before the movement start
+// date. Without a start date the period reaches back to the first movement,
+// so nothing is carried over and the totals are zero: the detail lists every
+// movement, and summing them here too would count each one twice. The same
+// holds for a due range alone, whose movements may be of any date.
 ReportQuery carriedOverTotals(const QString &whereLine, const ReportInputs &in)
 {
     Lines l(in.dates);
@@ -98,6 +102,8 @@ ReportQuery carriedOverTotals(const QString &whereLine, const ReportInputs &in)
     if (in.dates.movementFrom) {
         l << QStringLiteral(" AND TARIH <:TARIH_DEGER");
         l.param(QStringLiteral("TARIH_DEGER"), dateOrNull(in.dates.movementFrom));
+    } else {
+        l << QStringLiteral(" AND 1=0");
     }
     return l.query();
 }

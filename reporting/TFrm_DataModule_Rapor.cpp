@@ -117,14 +117,16 @@ void TFrm_DataModule_Rapor::showReport(QWidget *parent)
 
 void TFrm_DataModule_Rapor::designLoadedReport(QWidget *parent)
 {
-    // A template that could not be loaded is designed from the empty report
-    // and saved under its own name, which creates a missing file.
+    // The designer starts a template that could not be loaded from the empty
+    // report; it names a file that could not be read and keeps it from being
+    // written over unasked, and saving under the name of a missing file creates it.
+    if (reporting::designReport) {
+        reporting::designReport(frxReport1->fileName(), parent);
+        return;
+    }
     if (!frxReport1->hasTemplate())
         frxReport1->setTemplate(report::ReportTemplate::emptyReport(), QFileInfo(frxReport1->fileName()).absolutePath());
-    if (reporting::designReport)
-        reporting::designReport(frxReport1->fileName(), parent);
-    else
-        showReport(parent);
+    showReport(parent);
 }
 
 std::optional<QVariant> TFrm_DataModule_Rapor::frxReport1GetValue(const QString &name) const

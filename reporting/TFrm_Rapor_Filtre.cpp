@@ -160,14 +160,13 @@ bool TFrm_Rapor_Filtre::checkPairs()
 
 void TFrm_Rapor_Filtre::RaporlaClick()
 {
-    if (!checkDates())
+    // The due list's filter asks for whole ranges too: a start alone would empty the list.
+    if (!checkDates() || !checkPairs())
         return;
     const int number = reporting::reportNumber;
     if (number == reporting::kDueListFilter) {
         data::DueList::showRange(dates());
     } else if (reporting::reportPath(number) == reporting::ReportPath::DateRange) {
-        if (!checkPairs())
-            return;
         reporting::ReportInputs inputs = reporting::accountsPageInputs();
         inputs.dates = dates();
         // The preview is modal: the window closes once it is closed.

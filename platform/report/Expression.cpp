@@ -9,7 +9,7 @@
 
 namespace report {
 
-enum class NodeKind { Literal, Field, Name, Negate, Not, Binary, And, Or, Iif, Aggregate };
+enum class NodeKind { Literal, Field, Name, Negate, Not, Binary, And, Or, Iif, IsEmpty, Aggregate };
 enum class BinaryOp { Add, Subtract, Multiply, Divide, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
 struct Node
@@ -20,6 +20,7 @@ struct Node
     BinaryOp op = BinaryOp::Add;
     std::vector<std::unique_ptr<Node>> children;
     std::unique_ptr<Aggregate> aggregate;
+    int height = 1; // levels of the tree from this node down; evaluation recurses this deep
 };
 
 QVariant evaluateNode(const Node &node, EvalContext &context);
@@ -140,6 +141,19 @@ bool truth(const QVariant &v)
     return db::values::toDouble(v) != 0;
 }
 
+bool isEmpty(const QVariant &v)
+{
+    return db::values::isNull(v) || (isText(v) && v.toString().trimmed().isEmpty());
+}
+
+bool same(const QVariant &a, const QVariant &b)
+{
+    // A field left empty reads as NULL in one row and as '' in another: both are "nothing".
+    if (isEmpty(a) && isEmpty(b))
+        return true;
+    return db::values::equal(a, b);
+}
+
 } // namespace values
 
 // ------------------------------------------------------------------ aggregates
@@ -211,6 +225,8 @@ QVariant evaluateNode(const Node &node, EvalContext &context)
     case NodeKind::Iif:
         return values::truth(evaluateNode(*node.children[0], context)) ? evaluateNode(*node.children[1], context)
                                                                          : evaluateNode(*node.children[2], context);
+    case NodeKind::IsEmpty:
+        return values::isEmpty(evaluateNode(*node.children[0], context));
     case NodeKind::Aggregate:
         return node.aggregate->result();
     case NodeKind::Binary: {
@@ -221,8 +237,8 @@ QVariant evaluateNode(const Node &node, EvalContext &context)
         case BinaryOp::Subtract: return values::subtract(a, b);
         case BinaryOp::Multiply: return values::multiply(a, b);
         case BinaryOp::Divide: return values::divide(a, b);
-        case BinaryOp::Equal: return db::values::equal(a, b);
-        case BinaryOp::NotEqual: return !db::values::equal(a, b);
+        case BinaryOp::Equal: return values::same(a, b);
+        case BinaryOp::NotEqual: return !values::same(a, b);
         case BinaryOp::Less: return db::values::compare(a, b) < 0;
         case BinaryOp::Greater: return db::values::compare(a, b) > 0;
         case BinaryOp::LessEqual: return db::values::compare(a, b) <= 0;
@@ -242,6 +258,8 @@ public:
 
     std::shared_ptr<Expression> run()
     {
+        if (s.size() > Expression::kMaxExpressionLength)
+            tooBig(QStringLiteral("ifade %1 karakterden uzun olamaz").arg(Expression::kMaxExpressionLength));
         auto expr = std::shared_ptr<Expression>(new Expression);
         m_target = expr.get();
         expr->m_text = s;
@@ -253,10 +271,32 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString &why) const
+    QString message(const QString &why) const
     {
-        throw ReportError(QStringLiteral("Rapor ifadesi hatalı: [%1] (%2)").arg(s, why));
+        // A runaway expression is not quoted whole: the message names its start.
+        const QString shown = s.size() > 80 ? s.left(80) + QStringLiteral("…") : s;
+        return QStringLiteral("Rapor ifadesi hatalı: [%1] (%2)").arg(shown, why);
     }
+
+    [[noreturn]] void fail(const QString &why) const { throw ReportError(message(why)); }
+    [[noreturn]] void tooBig(const QString &why) const { throw ExpressionLimitError(message(why)); }
+
+    // Parsing recurses for every parenthesis, sign, NOT and function call, and
+    // evaluation for every level of the tree: both are bounded, so that a
+    // template cannot exhaust the stack.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser &p) : m_p(p)
+        {
+            if (++m_p.m_nesting > Expression::kMaxDepth)
+                m_p.tooBig(QStringLiteral("ifade %1 düzeyden derin olamaz").arg(Expression::kMaxDepth));
+        }
+        ~Nesting() { --m_p.m_nesting; }
+
+    private:
+        Parser &m_p;
+    };
 
     void skipSpace()
     {
@@ -292,7 +332,16 @@ private:
             n->children.push_back(std::move(a));
         if (b)
             n->children.push_back(std::move(b));
+        grown(*n);
         return n;
+    }
+
+    void grown(Node &n)
+    {
+        for (const auto &c : n.children)
+            n.height = std::max(n.height, c->height + 1);
+        if (n.height > Expression::kMaxDepth)
+            tooBig(QStringLiteral("ifade %1 düzeyden derin olamaz").arg(Expression::kMaxDepth));
     }
 
     std::unique_ptr<Node> binary(BinaryOp op, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
@@ -320,8 +369,10 @@ private:
 
     std::unique_ptr<Node> notExpr()
     {
-        if (take(QStringLiteral("NOT")))
+        if (take(QStringLiteral("NOT"))) {
+            Nesting nesting(*this);
             return make(NodeKind::Not, notExpr());
+        }
         return comparison();
     }
 
@@ -366,10 +417,14 @@ private:
 
     std::unique_ptr<Node> unary()
     {
-        if (take(QStringLiteral("-")))
+        if (take(QStringLiteral("-"))) {
+            Nesting nesting(*this);
             return make(NodeKind::Negate, unary());
-        if (take(QStringLiteral("+")))
+        }
+        if (take(QStringLiteral("+"))) {
+            Nesting nesting(*this);
             return unary();
+        }
         return primary();
     }
 
@@ -409,6 +464,7 @@ private:
             fail(QStringLiteral("ifade eksik"));
         const QChar c = s[i];
         if (c == u'(') {
+            Nesting nesting(*this);
             ++i;
             auto inner = orExpr();
             expect(QStringLiteral(")"));
@@ -458,6 +514,7 @@ private:
 
     std::unique_ptr<Node> call(const QString &function)
     {
+        Nesting nesting(*this);
         ++i; // '('
         std::vector<std::unique_ptr<Node>> args;
         if (!take(QStringLiteral(")"))) {
@@ -472,7 +529,13 @@ private:
                 fail(QStringLiteral("IIF üç değer alır"));
             auto n = make(NodeKind::Iif);
             n->children = std::move(args);
+            grown(*n);
             return n;
+        }
+        if (f == u"ISEMPTY") {
+            if (args.size() != 1)
+                fail(QStringLiteral("ISEMPTY bir değer alır"));
+            return make(NodeKind::IsEmpty, std::move(args[0]));
         }
         static const std::pair<const char16_t *, AggregateFunc> aggregates[] = {
             {u"SUM", AggregateFunc::Sum}, {u"COUNT", AggregateFunc::Count}, {u"MIN", AggregateFunc::Min},
@@ -490,6 +553,7 @@ private:
                 collectDatasets(*args[0], n->aggregate->datasets);
                 n->children = std::move(args);
                 n->aggregate->argument = n->children[0].get();
+                grown(*n);
             }
             m_target->m_aggregates.push_back(n->aggregate.get());
             return n;
@@ -507,6 +571,7 @@ private:
 
     const QString &s;
     int i = 0;
+    int m_nesting = 0;
     Expression *m_target = nullptr;
 };
 

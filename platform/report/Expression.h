@@ -2,9 +2,10 @@
 // Expressions inside the brackets of a report text: field references
 // (Fr_Rapor_Ust."UNVANI"), names ([Page#], [Date], or whatever the report's
 // variables hook answers), numbers, 'quoted text', + - * / with exact
-// decimals where both sides are exact, comparisons, AND / OR / NOT, IIF and
-// the aggregates SUM, COUNT, MIN, MAX, AVG and RUNSUM. An aggregate holds its
-// own running state; the report engine feeds it rows and resets it.
+// decimals where both sides are exact, comparisons (an empty value, NULL or
+// blank text, equals ''), AND / OR / NOT, IIF, ISEMPTY and the aggregates
+// SUM, COUNT, MIN, MAX, AVG and RUNSUM. An aggregate holds its own running
+// state; the report engine feeds it rows and resets it.
 
 #include <QSet>
 #include <QString>
@@ -48,6 +49,11 @@ struct Aggregate
 class Expression
 {
 public:
+    // Longest expression text and deepest nesting (parentheses, signs, NOT,
+    // calls, and the levels of a chain of operators) a template may use.
+    static constexpr int kMaxExpressionLength = 4000;
+    static constexpr int kMaxDepth = 200;
+
     // Throws ReportError naming the expression on a syntax error.
     static std::shared_ptr<Expression> parse(const QString &text);
     ~Expression();
@@ -93,6 +99,10 @@ private:
 };
 
 namespace values {
+// NULL, or text of blanks only.
+bool isEmpty(const QVariant &v);
+// Equality of report values: empty values are all equal, else db::values::equal.
+bool same(const QVariant &a, const QVariant &b);
 // Arithmetic on report values: exact (db::Decimal) when both sides are whole
 // numbers or decimals, NULL counting as zero; '+' joins text.
 QVariant add(const QVariant &a, const QVariant &b);

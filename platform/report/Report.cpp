@@ -62,6 +62,16 @@ std::shared_ptr<Expression> parseBare(const QString &text)
     return Expression::parse(t);
 }
 
+// A picture file; only a regular file is read, since reading a pipe or a
+// device named by a template or a field would wait for ever.
+QImage readPicture(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return QImage(info.absoluteFilePath());
+}
+
 std::shared_ptr<const ItemStyle> styleOf(const ReportObject &o)
 {
     auto style = std::make_shared<ItemStyle>();
@@ -87,6 +97,7 @@ struct CompiledObject
     const ReportObject *source;
     TextTemplate text;
     std::shared_ptr<Expression> picture;
+    std::shared_ptr<Expression> visible; // null: always printed
     std::shared_ptr<const ItemStyle> style;
 };
 
@@ -203,16 +214,19 @@ private:
     {
         CompiledBand cb;
         for (const auto &o : band.objects) {
-            CompiledObject co{&o, {}, {}, styleOf(o)};
+            CompiledObject co{&o, {}, {}, {}, styleOf(o)};
             if (o.kind == ObjectKind::Text)
                 co.text = TextTemplate::parse(o.text);
             if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
                 co.picture = parseBare(o.expression);
+            if (!o.visibleWhen.trimmed().isEmpty())
+                co.visible = parseBare(o.visibleWhen);
             if (co.text.mentionsName(QStringLiteral("TotalPages#")))
                 m_usesTotalPages = true;
             std::vector<Aggregate *> aggregates = co.text.aggregates();
-            if (co.picture)
-                aggregates.insert(aggregates.end(), co.picture->aggregates().begin(), co.picture->aggregates().end());
+            for (const auto &e : {co.picture, co.visible})
+                if (e)
+                    aggregates.insert(aggregates.end(), e->aggregates().begin(), e->aggregates().end());
             for (Aggregate *a : aggregates)
                 attach(a, scope, resetKey);
             cb.objects.push_back(std::move(co));
@@ -240,6 +254,8 @@ private:
     {
         std::vector<std::pair<const DataBand *, int>> scope;
         collect(d, 0, scope);
+        if (!d.filter.trimmed().isEmpty())
+            m_filters[&d] = parseBare(d.filter);
         compileBand(d.band, scope, &d);
         if (d.header)
             compileBand(*d.header, scope, &d);
@@ -300,6 +316,8 @@ private:
         const CompiledBand &cb = m_bands.at(&band);
         for (const auto &co : cb.objects) {
             const ReportObject &o = *co.source;
+            if (co.visible && !values::truth(co.visible->evaluate(*this)))
+                continue;
             PreparedItem item;
             item.rect = o.rect;
             item.style = co.style;
@@ -319,7 +337,7 @@ private:
                 if (!path.isEmpty()) {
                     if (QFileInfo(path).isRelative() && !m_folder.isEmpty())
                         path = QDir(m_folder).filePath(path);
-                    item.image = QImage(path);
+                    item.image = readPicture(path);
                 }
             }
             if (item.rect.right() > width + 0.01 && o.kind == ObjectKind::Text)
@@ -407,10 +425,25 @@ private:
     {
         db::Dataset *ds = dataset(d.dataset);
         resetAll(&d);
-        const int count = ds->isActive() ? ds->recordCount() : 0;
-        if (count == 0)
+        const int total = ds->isActive() ? ds->recordCount() : 0;
+        if (total == 0)
             return;
         RecordKeeper keeper{ds, ds->recNo()};
+        // The rows that print, as record numbers less one.
+        std::vector<int> rows;
+        rows.reserve(total);
+        const auto filter = m_filters.find(&d);
+        for (int row = 0; row < total; ++row) {
+            if (filter != m_filters.end()) {
+                ds->setRecNo(row + 1);
+                if (!values::truth(filter->second->evaluate(*this)))
+                    continue;
+            }
+            rows.push_back(row);
+        }
+        const int count = int(rows.size());
+        if (count == 0)
+            return;
         const auto &groupExprs = m_groups.at(&d);
         const int groupCount = int(d.groups.size());
         std::vector<QVariant> groupValues(groupCount);
@@ -424,7 +457,7 @@ private:
         if (d.header)
             placeBand(*d.header);
         for (int row = 0; row < count; ++row) {
-            ds->setRecNo(row + 1);
+            ds->setRecNo(rows[row] + 1);
             for (int level = startLevel; level < groupCount; ++level) {
                 resetAll(&d.groups[level]);
                 groupValues[level] = groupExprs[level]->evaluate(*this);
@@ -462,7 +495,7 @@ private:
             // Look at the next row to see which groups end here.
             startLevel = groupCount;
             if (row + 1 < count) {
-                m_override = {ds, row + 1};
+                m_override = {ds, rows[row + 1]};
                 for (int level = 0; level < groupCount; ++level) {
                     QVariant next;
                     try {
@@ -498,6 +531,7 @@ private:
 
     std::unordered_map<const Band *, CompiledBand> m_bands;
     std::unordered_map<const DataBand *, std::vector<std::shared_ptr<Expression>>> m_groups;
+    std::unordered_map<const DataBand *, std::shared_ptr<Expression>> m_filters;
     std::unordered_map<const DataBand *, std::vector<Aggregate *>> m_accumulate;
     std::unordered_map<const void *, std::vector<Aggregate *>> m_resets;
     bool m_usesTotalPages = false;
@@ -516,6 +550,24 @@ private:
 };
 
 } // namespace
+
+// Refuses a template whose expressions go beyond what the engine evaluates
+// safely; other faults of an expression are told when the report runs, so
+// that the designer can still open the template and mend it.
+static void checkLimits(const ReportTemplate &t)
+{
+    for (const ExpressionSite &site : expressionSites(t)) {
+        try {
+            if (site.bracketed)
+                TextTemplate::parse(site.text);
+            else
+                parseBare(site.text);
+        } catch (const ExpressionLimitError &e) {
+            throw ReportError(QStringLiteral("%1: %2").arg(site.where, e.message()));
+        } catch (const ReportError &) {
+        }
+    }
+}
 
 Report::Report() : m_template(ReportTemplate::emptyReport()) {}
 
@@ -569,6 +621,7 @@ bool Report::loadFromFile(const QString &path)
     }
     try {
         m_template = fromXml(file.readAll());
+        checkLimits(m_template);
     } catch (const ReportError &e) {
         m_template = ReportTemplate();
         m_error = QStringLiteral("Rapor şablonu okunamadı: %1, %2").arg(QDir::toNativeSeparators(path), e.message());

@@ -16,4 +16,12 @@ private:
     QString m_message;
 };
 
+// An expression longer or deeper than the engine takes (Expression::kMaxDepth,
+// kMaxExpressionLength): such a template is refused as it is loaded.
+class ExpressionLimitError : public ReportError
+{
+public:
+    using ReportError::ReportError;
+};
+
 } // namespace report

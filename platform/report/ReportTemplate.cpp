@@ -106,6 +106,8 @@ private:
         w.writeAttribute(QStringLiteral("kind"), QString::fromLatin1(bandKindName(d.band.kind)));
         w.writeAttribute(QStringLiteral("dataset"), d.dataset);
         w.writeAttribute(QStringLiteral("height"), number(d.band.height));
+        if (!d.filter.isEmpty())
+            w.writeAttribute(QStringLiteral("filter"), d.filter);
         if (d.columns > 1) {
             w.writeAttribute(QStringLiteral("columns"), QString::number(d.columns));
             w.writeAttribute(QStringLiteral("columnGap"), number(d.columnGap));
@@ -151,6 +153,8 @@ private:
         w.writeAttribute(QStringLiteral("y"), number(o.rect.y()));
         w.writeAttribute(QStringLiteral("width"), number(o.rect.width()));
         w.writeAttribute(QStringLiteral("height"), number(o.rect.height()));
+        if (!o.visibleWhen.isEmpty())
+            w.writeAttribute(QStringLiteral("visible"), o.visibleWhen);
         if (o.kind == ObjectKind::Text) {
             if (o.fontFamily != defaults.fontFamily)
                 w.writeAttribute(QStringLiteral("font"), o.fontFamily);
@@ -352,6 +356,7 @@ private:
         d.dataset = attr(u"dataset");
         if (d.dataset.isEmpty())
             fail(QStringLiteral("veri bandının veri kümesi adı yok"));
+        d.filter = attr(u"filter");
         d.columns = int(num(u"columns", 1));
         d.columnGap = num(u"columnGap", 0);
         if (d.columns < 1)
@@ -402,6 +407,7 @@ private:
         else
             unknown();
         o.name = attr(u"name");
+        o.visibleWhen = attr(u"visible");
         o.rect = QRectF(num(u"x"), num(u"y"), num(u"width"), num(u"height"));
         o.fontFamily = attr(u"font", o.fontFamily);
         o.fontSize = num(u"size", o.fontSize);
@@ -515,6 +521,68 @@ ReportTemplate ReportTemplate::emptyReport()
     page.pageFooter = Band{BandKind::PageFooter, 6, {pageNo}};
     r.pages.push_back(page);
     return r;
+}
+
+namespace {
+
+QString bandPlace(const Band &band)
+{
+    switch (band.kind) {
+    case BandKind::ReportTitle: return QStringLiteral("Rapor başlığı");
+    case BandKind::PageHeader: return QStringLiteral("Sayfa başlığı");
+    case BandKind::ColumnHeader: return QStringLiteral("Sütun başlığı");
+    case BandKind::ReportSummary: return QStringLiteral("Rapor özeti");
+    case BandKind::PageFooter: return QStringLiteral("Sayfa altlığı");
+    default: return QStringLiteral("Bant");
+    }
+}
+
+void bandSites(const Band &band, const QString &where, std::vector<ExpressionSite> &out)
+{
+    for (const auto &o : band.objects) {
+        if (o.kind == ObjectKind::Text && !o.text.isEmpty())
+            out.push_back({where, o.text, true});
+        if (!o.visibleWhen.isEmpty())
+            out.push_back({where, o.visibleWhen, false});
+        if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
+            out.push_back({where, o.expression, false});
+    }
+}
+
+void dataSites(const DataBand &d, std::vector<ExpressionSite> &out)
+{
+    const QString where = QStringLiteral("%1 veri bandı").arg(d.dataset);
+    if (!d.filter.isEmpty())
+        out.push_back({where, d.filter, false});
+    bandSites(d.band, where, out);
+    if (d.header)
+        bandSites(*d.header, where, out);
+    if (d.footer)
+        bandSites(*d.footer, where, out);
+    for (const auto &g : d.groups) {
+        out.push_back({where, g.expression, false});
+        if (g.header)
+            bandSites(*g.header, where, out);
+        if (g.footer)
+            bandSites(*g.footer, where, out);
+    }
+    for (const auto &c : d.details)
+        dataSites(c, out);
+}
+
+} // namespace
+
+std::vector<ExpressionSite> expressionSites(const ReportTemplate &report)
+{
+    std::vector<ExpressionSite> out;
+    for (const auto &p : report.pages) {
+        for (const auto *b : {&p.reportTitle, &p.pageHeader, &p.columnHeader, &p.reportSummary, &p.pageFooter})
+            if (*b)
+                bandSites(**b, bandPlace(**b), out);
+        for (const auto &d : p.data)
+            dataSites(d, out);
+    }
+    return out;
 }
 
 QByteArray toXml(const ReportTemplate &report)

@@ -65,6 +65,10 @@ struct ReportObject
     Frame frame;
     QColor fill; // invalid: transparent
 
+    // An expression; when given and false for the row being printed, the
+    // object is left out (it takes no room and does not grow the band).
+    QString visibleWhen;
+
     QString file;       // picture file; a relative path starts at the template's folder
     QString expression; // picture: an expression giving the file path
     bool keepAspect = true;
@@ -110,6 +114,9 @@ struct DataBand
 {
     Band band;
     QString dataset;
+    // An expression; when given, only the rows for which it is true print
+    // (and count in the aggregates and Line#); the others are passed over.
+    QString filter;
     int columns = 1;
     double columnGap = 0;
     std::optional<Band> header; // before the first row
@@ -155,6 +162,16 @@ struct ReportTemplate
 // XML form. fromXml throws ReportError with the line and the reason on a bad document.
 QByteArray toXml(const ReportTemplate &report);
 ReportTemplate fromXml(const QByteArray &xml);
+
+// Every expression of the template (texts, visibility conditions, filters,
+// groups, pictures), with where it stands, for checks over a whole template.
+struct ExpressionSite
+{
+    QString where; // "Fr_Rapor_Alt bandı", "Başlık bandı" ...
+    QString text;  // as written: a text object's content with its brackets, else the bare expression
+    bool bracketed = false;
+};
+std::vector<ExpressionSite> expressionSites(const ReportTemplate &report);
 
 const char *bandKindName(BandKind kind);
 

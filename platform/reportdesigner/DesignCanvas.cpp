@@ -390,7 +390,8 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o, const QRectF 
         QString path = o.file;
         if (!path.isEmpty() && QFileInfo(path).isRelative() && !m_doc->fileName().isEmpty())
             path = QFileInfo(m_doc->fileName()).absoluteDir().filePath(path);
-        const QImage image = path.isEmpty() ? QImage() : QImage(path);
+        // Only a regular file: reading a pipe or a device would hang the window.
+        const QImage image = path.isEmpty() || !QFileInfo(path).isFile() ? QImage() : QImage(path);
         if (!image.isNull()) {
             QRectF target = r;
             if (o.keepAspect)

@@ -112,6 +112,7 @@ QVariant objectProperty(const ReportObject &o, ObjectProperty p)
     case ObjectProperty::File: return o.file;
     case ObjectProperty::Expression: return o.expression;
     case ObjectProperty::KeepRatio: return o.keepAspect;
+    case ObjectProperty::VisibleWhen: return o.visibleWhen;
     }
     return {};
 }
@@ -146,6 +147,7 @@ void setObjectProperty(ReportObject &o, ObjectProperty p, const QVariant &v)
     case ObjectProperty::File: o.file = v.toString(); break;
     case ObjectProperty::Expression: o.expression = v.toString(); break;
     case ObjectProperty::KeepRatio: o.keepAspect = v.toBool(); break;
+    case ObjectProperty::VisibleWhen: o.visibleWhen = v.toString(); break;
     }
 }
 

@@ -64,7 +64,7 @@ struct ObjectRef
 enum class ObjectProperty {
     Name, Text, FontFamily, FontSize, Bold, Italic, Underline, TextColor, Fill,
     HAlign, VAlign, FrameLeft, FrameTop, FrameRight, FrameBottom, FrameWidth, FrameColor,
-    WordWrap, GrowToFit, Format, X, Y, Width, Height, File, Expression, KeepRatio,
+    WordWrap, GrowToFit, Format, X, Y, Width, Height, File, Expression, KeepRatio, VisibleWhen,
 };
 
 QVariant objectProperty(const ReportObject &o, ObjectProperty p);

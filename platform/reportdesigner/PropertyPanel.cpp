@@ -48,6 +48,13 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     m_name->setPlaceholderText(QStringLiteral("İsteğe bağlı"));
     of->addRow(QStringLiteral("Ad:"), m_name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::Name, t); });
+    m_visibleWhen = new QLineEdit;
+    m_visibleWhen->setObjectName(QStringLiteral("visibleWhen"));
+    m_visibleWhen->setPlaceholderText(QStringLiteral("Her zaman"));
+    m_visibleWhen->setToolTip(QStringLiteral("Yanlış olduğunda nesnenin basılmadığı koşul, örneğin "
+                                             "NOT ISEMPTY(Fr_Rapor_Alt.\"BANKA\")"));
+    of->addRow(QStringLiteral("Görünme koşulu:"), m_visibleWhen);
+    connect(m_visibleWhen, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::VisibleWhen, t); });
     m_x = mmSpin();
     m_x->setObjectName(QStringLiteral("x"));
     m_y = mmSpin();
@@ -351,6 +358,8 @@ void PropertyPanel::refresh()
                                                     : kinds[int(o->kind)]);
         if (m_name->text() != o->name)
             m_name->setText(o->name);
+        if (m_visibleWhen->text() != o->visibleWhen)
+            m_visibleWhen->setText(o->visibleWhen);
         setSpin(m_x, o->rect.x());
         setSpin(m_y, o->rect.y());
         setSpin(m_w, o->rect.width());

@@ -68,7 +68,7 @@ private:
     QCheckBox *m_wrap, *m_grow, *m_keepRatio;
     QComboBox *m_format;
     QDoubleSpinBox *m_x, *m_y, *m_w, *m_h;
-    QLineEdit *m_name, *m_file, *m_expression;
+    QLineEdit *m_name, *m_file, *m_expression, *m_visibleWhen;
 
     QLabel *m_bandTitle;
     QDoubleSpinBox *m_bandHeight;

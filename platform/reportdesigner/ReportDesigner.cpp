@@ -10,9 +10,12 @@
 #include "ReportError.h"
 #include "ReportProgress.h"
 
+#include "MessageBox.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,6 +58,10 @@ ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWi
                                      ? report.reportTemplate()
                                      : ReportTemplate::emptyReport();
     m_doc.setTemplate(start, report.fileName());
+    if (!report.hasTemplate() && !report.fileName().isEmpty() && QFileInfo::exists(report.fileName())) {
+        m_unreadableFile = report.fileName();
+        m_unreadableReason = report.errorText();
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -456,7 +463,22 @@ bool ReportDesigner::saveTo(const QString &path)
 
 bool ReportDesigner::save()
 {
-    return m_doc.fileName().isEmpty() ? saveAs() : saveTo(m_doc.fileName());
+    if (m_doc.fileName().isEmpty())
+        return saveAs();
+    if (!m_unreadableFile.isEmpty() && QFileInfo(m_doc.fileName()) == QFileInfo(m_unreadableFile)) {
+        const ui::MsgAnswer answer = ui::showMessage(
+            QStringLiteral("\"%1\" okunamayan bir şablon; üzerine kaydederseniz dosyanın şimdiki içeriği kaybolur.\n"
+                           "Dosyanın üzerine yazılsın mı? \"Hayır\" derseniz tasarımı \"Farklı Kaydet\" ile başka bir "
+                           "dosyaya kaydedebilirsiniz.")
+                .arg(QDir::toNativeSeparators(m_unreadableFile)),
+            QStringLiteral("Rapor Tasarımcısı"), ui::MsgIcon::Question, ui::MsgButtons::YesNo, this);
+        if (answer != ui::MsgAnswer::Yes)
+            return saveAs();
+    }
+    if (!saveTo(m_doc.fileName()))
+        return false;
+    m_unreadableFile.clear();
+    return true;
 }
 
 bool ReportDesigner::saveAs()
@@ -530,6 +552,13 @@ void ReportDesigner::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        if (!m_unreadableReason.isEmpty())
+            QMetaObject::invokeMethod(this, [this] {
+                ui::showMessage(QStringLiteral("%1\n\nTasarım boş bir raporla açıldı; \"Kaydet\" bu dosyanın üzerine "
+                                               "sormadan yazmaz.")
+                                    .arg(m_unreadableReason),
+                                QStringLiteral("Rapor Tasarımcısı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
+            }, Qt::QueuedConnection);
         // The page fills the width when it fits under true size.
         QMetaObject::invokeMethod(this, [this] {
             const double before = m_canvas->zoom();

@@ -10,7 +10,10 @@
 // properties of the selection on the right, the mouse position in mm and
 // the selection in the status bar. Saving writes the template file and loads
 // it into the report, so the next print uses it. Closing with unsaved
-// changes asks "Değişiklikler kaydedilsin mi?".
+// changes asks "Değişiklikler kaydedilsin mi?". A template file that cannot
+// be read is named with the reason as the window opens; the design starts
+// from an empty report, and "Kaydet" asks before it writes over that file
+// ("Hayır" leads to "Farklı Kaydet").
 
 #include "DesignDocument.h"
 #include "PreparedReport.h"
@@ -101,6 +104,10 @@ private:
     PropertyPanel *m_panel;
     FieldPicker *m_picker;
     QLabel *m_mouseLabel, *m_selectionLabel;
+    // A template file that exists but could not be read: the designer starts
+    // from an empty report and writes over the file only when the user agrees.
+    QString m_unreadableFile;
+    QString m_unreadableReason;
     bool m_saved = false;
     bool m_panelTextActive = false;
     bool m_shownOnce = false;

@@ -89,10 +89,10 @@ private Q_SLOTS:
             << "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM "
                "CARI_HAREKET\nWHERE 1=1 and cari_kart_id=:ID_NO \n AND TARIH <:TARIH_DEGER"
             << QVariantMap{{"ID_NO", 7}, {"TARIH_DEGER", feb1}};
-        QTest::newRow("1 all-time totals without a movement range")
+        QTest::newRow("1 nothing carried over without a movement range")
             << 1 << false << true << "rapor"
             << "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM "
-               "CARI_HAREKET\nWHERE 1=1 and cari_kart_id=:ID_NO "
+               "CARI_HAREKET\nWHERE 1=1 and cari_kart_id=:ID_NO \n AND 1=0"
             << QVariantMap{{"ID_NO", 7}};
         QTest::newRow("1 movements in both ranges")
             << 1 << true << true << "alt"

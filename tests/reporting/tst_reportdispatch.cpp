@@ -334,13 +334,13 @@ private Q_SLOTS:
         const QStringList dueMarApr{"", "", "01.03.2026", "30.04.2026"};
         const QStringList january{"01.01.2026", "31.01.2026", "", ""};
 
-        QTest::newRow("1 no dates: all-time totals, all movements")
-            << 1 << none << "BORCTOPLAM" << QStringList{"150.00"} << QStringList{"O'NEIL"} << "ID"
+        QTest::newRow("1 no dates: nothing carried over, all movements")
+            << 1 << none << "BORCTOPLAM" << QStringList{"0.00"} << QStringList{"O'NEIL"} << "ID"
             << QStringList{"10", "11", "12"};
         QTest::newRow("1 carried over from before February")
             << 1 << febMar << "BORCTOPLAM" << QStringList{"100.00"} << QStringList{"O'NEIL"} << "ID"
             << QStringList{"11", "12"};
-        QTest::newRow("2 due range only") << 2 << dueMarApr << "ALACAKTOPLAM" << QStringList{"30.00"}
+        QTest::newRow("2 due range only: nothing carried over") << 2 << dueMarApr << "ALACAKTOPLAM" << QStringList{"0.00"}
                                           << QStringList{"O'NEIL"} << "AY_DEGER" << QStringList{"3"};
         QTest::newRow("25 carried over with stock lines")
             << 25 << febMar << "ALACAKTOPLAM" << QStringList{"0.00"} << QStringList{"O'NEIL"} << "ID"
@@ -422,27 +422,39 @@ private Q_SLOTS:
         QCOMPARE(caught.rapor, (QStringList{"BET", "O'NEIL"}));
     }
 
+    // The reports and the due list's filter (50) alike.
     void aRangeNeedsBothDates_data()
     {
+        QTest::addColumn<int>("number");
         QTest::addColumn<QStringList>("dates");
         QTest::addColumn<QString>("message");
         const QString movement = QStringLiteral("İşlem tarihi aralığı için başlangıç ve bitiş tarihlerinin ikisini de giriniz.");
         const QString due = QStringLiteral("Vade tarihi aralığı için başlangıç ve bitiş tarihlerinin ikisini de giriniz.");
-        QTest::newRow("movement start only") << QStringList{"01.02.2026", "", "", ""} << movement;
-        QTest::newRow("movement end only") << QStringList{"", "31.03.2026", "", ""} << movement;
-        QTest::newRow("due start only") << QStringList{"", "", "01.03.2026", ""} << due;
-        QTest::newRow("due end only, movement range whole") << QStringList{"01.02.2026", "31.03.2026", "", "30.04.2026"} << due;
+        QTest::newRow("movement start only") << 1 << QStringList{"01.02.2026", "", "", ""} << movement;
+        QTest::newRow("movement end only") << 1 << QStringList{"", "31.03.2026", "", ""} << movement;
+        QTest::newRow("due start only") << 1 << QStringList{"", "", "01.03.2026", ""} << due;
+        QTest::newRow("due end only, movement range whole")
+            << 1 << QStringList{"01.02.2026", "31.03.2026", "", "30.04.2026"} << due;
+        QTest::newRow("due list, due start only") << int(kDueListFilter) << QStringList{"", "", "01.03.2026", ""} << due;
+        QTest::newRow("due list, movement start only")
+            << int(kDueListFilter) << QStringList{"01.02.2026", "", "", ""} << movement;
     }
 
     void aRangeNeedsBothDates()
     {
+        QFETCH(int, number);
         QFETCH(QStringList, dates);
         QFETCH(QString, message);
         ui::MessageRecorder recorder;
         PreviewCatcher caught;
         bool stayedOpen = false;
         answerFilter(dates, &stayedOpen);
-        runMainReport(1);
+        if (number == kDueListFilter) {
+            reportNumber = number;
+            openReportFilter();
+        } else {
+            runMainReport(number);
+        }
         QVERIFY(stayedOpen);
         QCOMPARE(caught.shown, 0);
         QCOMPARE(recorder.messages().size(), 1);

@@ -117,24 +117,27 @@ const QList<Case> &cases()
          {kCompany, kYildiz, "15.01.2025;ÇEK;CK-0002;Çek ile tahsilat;15.03.2025;59 gün", "Genel Toplam;1.700,00 ;1.484,56",
           "Hesap Bakiyesi;215,44 ;B"},
          {}},
+        // Only cheques and notes, the endorsement in a column of its own.
         {"Cek_Senet.fr3", Source::MovementWindow, 0, false, 1, 2,
-         {kCompany, kYildiz, "15.01.2025;ÇEK;CK-0002;15.03.2025;Türkiye İş Bankası;Alsancak Şubesi;1234-0567890",
-          "Hesap Bakiyesi;215,44 ;B"},
-         {}},
+         {kCompany, kYildiz, "Hesap Sahibi;Kendi/Ciro;Ciro Eden",
+          "15.01.2025;ÇEK;CK-0002;15.03.2025;Türkiye İş Bankası;Alsancak Şubesi;1234-0567890;Ayşe Kaya;CİRO;Deniz Ltd.;",
+          "Genel Toplam;0,00 ;250,00", "Çek / Senet Bakiyesi;250,00 ;A"},
+         {"A-0001", "TM-0003", "A-0004", "NAKİT"}},
         {"Mutabakat.fr3", Source::MovementWindow, 0, false, 1, 3,
          {kCompany, kYildiz, "Toplam;1.700,00 ;1.484,56", "Bakiye;215,44 TL;BORÇ"},
          {}},
         {"Tahsilat_Makbuzu.fr3", Source::MovementWindow, 0, false, 1, 3,
          {kCompany, kYildiz, "Belge No;TM-0003", "NAKİT;Nakit tahsilat;;1.234,56 TL", "BİNİKİYÜZOTUZDÖRT.TL / ELLİALTI.Kr"},
-         {"CK-0002"}},
+         {"CK-0002", "Banka:", "Hesap No:"}}, // a cash movement has no bank line
         {"Tediye_Makbuzu.fr3", Source::MovementWindow, 0, false, 3, 7,
          {kCompany, kIsik, "Belge No;HV-0007", "HAVALE;Ödeme havalesi;;1.000,00 TL", "BİN.TL / .Kr"},
-         {}},
+         {"Banka:"}},
         {"Borc_Dekontu.fr3", Source::MovementWindow, 0, false, 1, 4,
          {kCompany, kYildiz, "Belge No;A-0004", "FATURA;Şubat satışları;20.03.2025;500,00 TL", "BEŞYÜZ.TL / .Kr"},
          {"TM-0003"}},
         {"Alacak_Dekontu.fr3", Source::MovementWindow, 0, false, 1, 2,
-         {kCompany, kYildiz, "Belge No;CK-0002", "ÇEK;Çek ile tahsilat;15.03.2025;250,00 TL", "İKİYÜZELLİ.TL / .Kr"},
+         {kCompany, kYildiz, "Belge No;CK-0002", "ÇEK;Çek ile tahsilat;15.03.2025;250,00 TL", "İKİYÜZELLİ.TL / .Kr",
+          "Banka: Türkiye İş Bankası  Alsancak Şubesi  Hesap No: 1234-0567890"},
          {"TM-0003"}},
         {"Vade_Listesi.fr3", Source::DueList, 0, false, 0, 0,
          {"05.02.2025", "120.01.001;Yıldız Gıda San. ve Tic. Ltd. Şti.;0232 441 12 34;FATURA;A-0001;06.01.2025",
@@ -204,8 +207,9 @@ private:
             "ALT_ISK, KDV_DURUM, KDV_ORANI) values (1, 'UN-050', 'Buğday unu 50 kg', 10, 'Çuval', 100, 0, 0, 1, 20); "
             "update CARI_HAREKET set ISLEM_YERI = 'F' where ID = 1; "
             "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI, EVRAK_TIPI, EVRAK_NO, ACIKLAMA, BORC_ALACAK, "
-            "TUTAR, ISLEM_YERI, BANKA, SUBE, HESAP_NO) values (2, 1, '2025-01-15', '2025-03-15', 'ÇEK', 'CK-0002', "
-            "'Çek ile tahsilat', 'A', 250, 'CH', 'Türkiye İş Bankası', 'Alsancak Şubesi', '1234-0567890'); "
+            "TUTAR, ISLEM_YERI, BANKA, SUBE, HESAP_NO, HESAP_SAHIBI, KENDI_CIRO, CIRO_EDEN) values (2, 1, '2025-01-15', "
+            "'2025-03-15', 'ÇEK', 'CK-0002', 'Çek ile tahsilat', 'A', 250, 'CH', 'Türkiye İş Bankası', 'Alsancak Şubesi', "
+            "'1234-0567890', 'Ayşe Kaya', 'CİRO', 'Deniz Ltd.'); "
             "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, ACIKLAMA, BORC_ALACAK, TUTAR, "
             "ISLEM_YERI) values (3, 1, '2025-02-10', 'NAKİT', 'TM-0003', 'Nakit tahsilat', 'A', 1234.56, 'CH'); "
             "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI, EVRAK_TIPI, EVRAK_NO, ACIKLAMA, BORC_ALACAK, "
@@ -236,42 +240,51 @@ private:
         return m_extra.back().get();
     }
 
+    // A "Raporlar" report of account 1 (group 1) bound as runPlan binds it.
+    void bindPlan(int number, const data::DueRange &dates, const QString &file)
+    {
+        TFrm_DataModule_Rapor *module = m_reports.get();
+        ReportInputs in;
+        in.account = 1;
+        in.accountGroup = 1;
+        in.selectedGroup = 1;
+        in.dates = dates;
+        const ReportPlan plan = mainReportPlan(number, in);
+        QCOMPARE(plan.templateFile, file);
+        if (plan.rapor.isSet()) {
+            openWith(dm()->Tbl_Rapor, plan.rapor);
+            module->bind(QStringLiteral("Fr_Rapor"), dm()->Ds_Rapor);
+        }
+        if (plan.ust.isSet()) {
+            openWith(dm()->Tbl_Rapor_Ust, plan.ust);
+            module->bind(QStringLiteral("Fr_Rapor_Ust"), dm()->Ds_Rapor_Ust);
+        }
+        if (plan.alt.isSet())
+            openWith(dm()->Tbl_Rapor_Alt, plan.alt);
+        if (plan.alt.isSet() || plan.bindAlt)
+            module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Rapor_Alt);
+        if (!plan.slipLinesSql.isEmpty()) {
+            db::Dataset *lines = dm()->Tbl_Hareket_Detay;
+            lines->close();
+            lines->setMasterSource(dm()->Ds_Rapor_Alt);
+            lines->setSelectSql(plan.slipLinesSql);
+            lines->prepare();
+            lines->open();
+            module->bind(QStringLiteral("Fr_Rapor_Detay"), dm()->Ds_Hareket_Detay);
+        }
+    }
+
     void bindCase(const Case &c)
     {
         TFrm_DataModule_Rapor *module = m_reports.get();
         switch (c.source) {
         case Source::Catalogue: {
-            ReportInputs in;
-            in.account = 1;
-            in.accountGroup = 1;
-            in.selectedGroup = 1;
+            data::DueRange dates;
             if (c.dated) {
-                in.dates.movementFrom = QDate(2025, 2, 1);
-                in.dates.movementTo = QDate(2025, 3, 31);
+                dates.movementFrom = QDate(2025, 2, 1);
+                dates.movementTo = QDate(2025, 3, 31);
             }
-            const ReportPlan plan = mainReportPlan(c.number, in);
-            QCOMPARE(plan.templateFile, QString::fromLatin1(c.file));
-            if (plan.rapor.isSet()) {
-                openWith(dm()->Tbl_Rapor, plan.rapor);
-                module->bind(QStringLiteral("Fr_Rapor"), dm()->Ds_Rapor);
-            }
-            if (plan.ust.isSet()) {
-                openWith(dm()->Tbl_Rapor_Ust, plan.ust);
-                module->bind(QStringLiteral("Fr_Rapor_Ust"), dm()->Ds_Rapor_Ust);
-            }
-            if (plan.alt.isSet())
-                openWith(dm()->Tbl_Rapor_Alt, plan.alt);
-            if (plan.alt.isSet() || plan.bindAlt)
-                module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Rapor_Alt);
-            if (!plan.slipLinesSql.isEmpty()) {
-                db::Dataset *lines = dm()->Tbl_Hareket_Detay;
-                lines->close();
-                lines->setMasterSource(dm()->Ds_Rapor_Alt);
-                lines->setSelectSql(plan.slipLinesSql);
-                lines->prepare();
-                lines->open();
-                module->bind(QStringLiteral("Fr_Rapor_Detay"), dm()->Ds_Hareket_Detay);
-            }
+            bindPlan(c.number, dates, QString::fromLatin1(c.file));
             break;
         }
         case Source::MovementWindow:
@@ -375,6 +388,65 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(absent), qPrintable(QStringLiteral("\"%1\" in\n%2").arg(absent, text)));
         // No expression printed as its own source or as an error marker.
         QVERIFY2(!text.contains(QLatin1String("Fr_")), qPrintable(text));
+    }
+
+    // The statements and the letter with a carried-over balance, run without a
+    // movement start date: nothing lies before the period, so nothing is carried
+    // over and the movements listed make the whole balance (counted once), and
+    // no empty period or date is printed.
+    void noStartDateCarriesNothingOver_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QDate>("dueFrom");
+        QTest::addColumn<QDate>("dueTo");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList statementAbsent{"Dönem:", "Başlangıç", "Bitiş", "430,88"};
+        const QStringList letterAbsent{"430,88", "3.400,00", "Dönem içi (", "öncesi", "\n tarihi itibarıyla"};
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        // Account 1: debit 1,700.00, credit 1,484.56, balance 215.44 debit.
+        for (int number : {1, 2, 25})
+            QTest::newRow(qPrintable(QStringLiteral("%1 no dates").arg(number)))
+                << number << QDate() << QDate()
+                << QStringList{"Önceki dönemden devreden; ; ;0,00", "A-0001", "A-0004", "Dönem Sonu Bakiye;215,44 ;B"}
+                << statementAbsent;
+        QTest::newRow("3 no dates") << 3 << QDate() << QDate()
+                                    << QStringList{"Devreden;0,00 ;0,00", "Dönem içi;1.700,00 ;1.484,56", "Toplam;1.700,00 ;1.484,56",
+                                                   "Bakiye;215,44 TL;BORÇ", today + " tarihi itibarıyla"}
+                                    << letterAbsent;
+        // Due in February and March: invoice 1 (1,200.00 B), cheque 2 (250.00 A), invoice 4 (500.00 B).
+        QTest::newRow("1 due range only")
+            << 1 << QDate(2025, 2, 1) << QDate(2025, 3, 31)
+            << QStringList{"A-0001", "CK-0002", "A-0004", "Dönem Sonu Bakiye;1.450,00 ;B"}
+            << QStringList{"TM-0003", "1.665,44", "Dönem:"};
+        QTest::newRow("3 due range only") << 3 << QDate(2025, 2, 1) << QDate(2025, 3, 31)
+                                          << QStringList{"Toplam;1.700,00 ;250,00", "Bakiye;1.450,00 TL;BORÇ"}
+                                          << QStringList{"1.665,44"};
+    }
+
+    void noStartDateCarriesNothingOver()
+    {
+        QFETCH(int, number);
+        QFETCH(QDate, dueFrom);
+        QFETCH(QDate, dueTo);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        data::DueRange dates;
+        if (dueFrom.isValid()) {
+            dates.dueFrom = dueFrom;
+            dates.dueTo = dueTo;
+        }
+        const QString file = mainReportPlan(number, {}).templateFile;
+        QVERIFY(m_reports->loadTemplate(file));
+        bindPlan(number, dates, file);
+        m_reports->frxReport1->bindDataset(QStringLiteral("Fr_Firma"), m_firma.get());
+        if (QTest::currentTestFailed())
+            return;
+        const QString text = m_reports->frxReport1->prepare().toText();
+        for (const QString &e : expected)
+            QVERIFY2(text.contains(e), qPrintable(QStringLiteral("\"%1\" not in\n%2").arg(e, text)));
+        for (const QString &a : absent)
+            QVERIFY2(!text.contains(a), qPrintable(QStringLiteral("\"%1\" in\n%2").arg(a, text)));
     }
 };
 

@@ -2,16 +2,20 @@
 // program, lists only templates, follows the folder tree to other folders,
 // and opens the designer on the file chosen (or on what the engine holds).
 #include "AppPaths.h"
+#include "MessageRecorder.h"
+#include "ReportDesigner.h"
 #include "ReportTemplate.h"
 #include "TFRMTANIMLIRAPOR.h"
 #include "TFrm_DataModule_Rapor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -109,7 +113,8 @@ private Q_SLOTS:
     }
 
     // With no template in the folder the designer opens on what the engine
-    // holds; a report that could not be loaded is designed from the empty one.
+    // holds; the designer starts a report that could not be loaded from the
+    // empty one.
     void anEmptyFolderDesignsWhatTheEngineHolds()
     {
         QVERIFY(!m_reports->frxReport1->loadFromFile(rapor() + QStringLiteral("/Eksik.fr3")));
@@ -120,8 +125,46 @@ private Q_SLOTS:
         QVERIFY(window.selectedFile().isEmpty());
         window.btnTasarla->click();
         QCOMPARE(m_designed, QStringList{rapor() + QStringLiteral("/Eksik.fr3")});
-        QVERIFY(m_reports->frxReport1->hasTemplate());
-        QCOMPARE(m_reports->frxReport1->reportTemplate().pages.size(), size_t(1));
+    }
+
+    // A chosen template that cannot be read opens the designer with a message
+    // naming the file and the reason, and "Kaydet" does not write over it
+    // unless the user agrees: here "Hayır" and a cancelled "Farklı Kaydet".
+    void anUnreadableTemplateIsNamedAndKept()
+    {
+        const QString path = QDir(rapor()).absoluteFilePath(QStringLiteral("Bozuk.fr3"));
+        const QByteArray foreign("PK\x03\x04 başka bir biçimde kaydedilmiş şablon");
+        writeFile(path, foreign);
+        reporting::designReport = reporting::openReportDesigner;
+        report::ReportDesigner::saveAsChooser = [] { return QString(); };
+        report::ReportDesigner::closeQuestion = [] { return QMessageBox::No; };
+        ui::MessageRecorder recorder;
+        bool designed = false;
+        QTimer::singleShot(0, [&] {
+            auto *designer = qobject_cast<report::ReportDesigner *>(QApplication::activeModalWidget());
+            QVERIFY(designer);
+            designed = true;
+            QTRY_COMPARE(recorder.messages().size(), 1);
+            designer->document()->setBandHeight(report::BandRef::data(0, {0}), 7);
+            recorder.queueAnswer(ui::MsgAnswer::No);
+            designer->action(QStringLiteral("Kaydet"))->trigger();
+            designer->reject();
+        });
+        TFRMTANIMLIRAPOR window;
+        window.FileListBox1->setCurrentRow(0);
+        QCOMPARE(window.selectedFile(), path);
+        window.btnTasarla->click();
+        report::ReportDesigner::saveAsChooser = nullptr;
+        report::ReportDesigner::closeQuestion = nullptr;
+        QVERIFY(designed);
+        QCOMPARE(recorder.messages().size(), 2);
+        const QString opened = recorder.messages()[0].text;
+        QVERIFY2(opened.contains(QDir::toNativeSeparators(path)) && opened.contains(QStringLiteral("okunamadı")),
+                 qPrintable(opened));
+        QCOMPARE(recorder.messages()[1].buttons, ui::MsgButtons::YesNo);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), foreign);
     }
 };
 

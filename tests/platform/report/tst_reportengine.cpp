@@ -4,7 +4,11 @@
 
 #include "Decimal.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace report;
 using reporttest::band;
@@ -299,6 +303,12 @@ private Q_SLOTS:
                                                       << QVariant() << "doğru";
         QTest::newRow("brackets inside quotes") << "[']']" << "" << QVariant() << "]";
         QTest::newRow("unclosed bracket is plain text") << "a [b" << "" << QVariant() << "a [b";
+        // A field left empty comes as NULL or as blank text; both are empty, zero is not.
+        const QString emptyOrNot = QStringLiteral("[IIF(A = '', 'boş', 'dolu')]/[IIF(A <> '', 'dolu', 'boş')]/[ISEMPTY(A)]");
+        QTest::newRow("null equals empty text") << emptyOrNot << "" << QVariant() << "boş/boş/Evet";
+        QTest::newRow("blank text is empty") << emptyOrNot << "" << QVariant(QStringLiteral("  ")) << "boş/boş/Evet";
+        QTest::newRow("zero is not empty") << emptyOrNot << "" << dec(0, 0) << "dolu/dolu/Hayır";
+        QTest::newRow("text is not empty") << emptyOrNot << "" << QVariant(QStringLiteral("Ziraat")) << "dolu/dolu/Hayır";
     }
     void expressionsAndFormats()
     {
@@ -340,6 +350,28 @@ private Q_SLOTS:
         QTest::newRow("syntax") << "[1 +]" << "Rapor ifadesi hatalı: [1 +] (ifade eksik)";
         QTest::newRow("unknown function") << "[KAREKOK(4)]" << "Rapor ifadesi hatalı: [KAREKOK(4)] (bilinmeyen işlev KAREKOK)";
         QTest::newRow("division by zero") << "[1 / 0]" << "Rapor hesabında sıfıra bölme.";
+        QTest::newRow("ISEMPTY takes one value") << "[ISEMPTY(1, 2)]" << "Rapor ifadesi hatalı: [ISEMPTY(1, 2)] (ISEMPTY bir değer alır)";
+        // Runaway expressions are refused, not evaluated until the stack runs out; the
+        // message quotes only their start.
+        const QString deep = QStringLiteral("ifade %1 düzeyden derin olamaz").arg(Expression::kMaxDepth);
+        const QString tooLong = QStringLiteral("ifade %1 karakterden uzun olamaz").arg(Expression::kMaxExpressionLength);
+        auto runaway = [](const QString &e, const QString &why) {
+            return QStringLiteral("Rapor ifadesi hatalı: [%1…] (%2)").arg(e.left(80), why);
+        };
+        const QString parens = QString(7000, u'(') + u'1' + QString(7000, u')');
+        const QString signs = QString(3000, u'-') + u'1';
+        const QString nots = QStringLiteral("NOT ").repeated(900) + u'1';
+        const QString terms = QStringLiteral("1").append(QStringLiteral("+1").repeated(1500));
+        const QString calls = QStringLiteral("IIF(1,").repeated(300) + u'1' + QStringLiteral(",0)").repeated(300);
+        const QString longTerms = QStringLiteral("1").append(QStringLiteral("+1").repeated(33000));
+        QTest::newRow("7000 nested parentheses") << u'[' + parens + u']' << runaway(parens, tooLong);
+        QTest::newRow("201 nested parentheses") << u'[' + QString(201, u'(') + u'1' + QString(201, u')') + u']'
+                                                << runaway(QString(201, u'(') + u'1' + QString(201, u')'), deep);
+        QTest::newRow("chained signs") << u'[' + signs + u']' << runaway(signs, deep);
+        QTest::newRow("chained NOT") << u'[' + nots + u']' << runaway(nots, deep);
+        QTest::newRow("chained terms") << u'[' + terms + u']' << runaway(terms, deep);
+        QTest::newRow("nested calls") << u'[' + calls + u']' << runaway(calls, deep);
+        QTest::newRow("66000 chained terms") << u'[' + longTerms + u']' << runaway(longTerms, tooLong);
     }
     void templateMistakesStopThePreparation()
     {
@@ -351,6 +383,75 @@ private Q_SLOTS:
         } catch (const ReportError &e) {
             QCOMPARE(e.message(), message);
         }
+    }
+
+    // A band's filter leaves rows out of the print, the aggregates and Line#;
+    // an object's visibility condition leaves the object out of that row alone.
+    void filteredRowsAndHiddenObjects()
+    {
+        auto list = m_db->dataset(QStringLiteral("select * from SATIR order by ID"));
+        list->open();
+        ReportTemplate t;
+        t.pages.emplace_back();
+        PageTemplate &page = t.pages[0];
+        DataBand rows;
+        rows.dataset = QStringLiteral("Liste");
+        rows.filter = QStringLiteral("Liste.TUTAR > 145 OR Liste.ID = 2");
+        ReportObject marked = text(60, 30, QStringLiteral("çift"));
+        marked.visibleWhen = QStringLiteral("Liste.ID = 98 OR Liste.ID = 100");
+        rows.band = band(BandKind::MasterData, 5,
+                         {text(0, 20, QStringLiteral("[Line#]")), text(20, 40, QStringLiteral("[Liste.AD]")), marked});
+        page.data.push_back(rows);
+        page.reportSummary = band(BandKind::ReportSummary, 5,
+                                  {text(0, 40, QStringLiteral("[COUNT()] satır")),
+                                   text(40, 40, QStringLiteral("[SUM(Liste.TUTAR)]"), QStringLiteral(",0.00"))});
+        Report r;
+        r.setTemplate(t);
+        r.bindDataset(QStringLiteral("Liste"), list.get());
+        list->setRecNo(50);
+        const PreparedReport prepared = r.prepare();
+        QCOMPARE(lines(prepared), (QStringList{"1;Satır 2", "2;Satır 97", "3;Satır 98;çift", "4;Satır 99", "5;Satır 100;çift",
+                                               "5 satır;594,00"}));
+        // The rows printed one under another: a hidden object takes no room.
+        QCOMPARE(prepared.pages[0].items[3].rect.top() - prepared.pages[0].items[0].rect.top(), 5.0);
+        QCOMPARE(list->recNo(), 50);
+
+        // No row passes: the band prints nothing, the summary counts none.
+        t.pages[0].data[0].filter = QStringLiteral("Liste.ID > 1000");
+        r.setTemplate(t);
+        QCOMPARE(lines(r.prepare()), QStringList{"0 satır;0,00"});
+    }
+
+    // A picture is read only from a regular file: a pipe would wait for a
+    // writer for ever, a directory is no picture.
+    void picturesReadOnlyRegularFiles()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("logo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString png = dir.filePath(QStringLiteral("gercek.png"));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(png));
+        ReportTemplate t;
+        t.pages.emplace_back();
+        std::vector<ReportObject> objects;
+        for (const QString &file : {fifo, dir.path(), png}) {
+            ReportObject picture;
+            picture.kind = ObjectKind::Picture;
+            picture.rect = QRectF(0, 0, 10, 10);
+            picture.file = file;
+            objects.push_back(picture);
+        }
+        t.pages[0].reportTitle = band(BandKind::ReportTitle, 12, objects);
+        Report r;
+        r.setTemplate(t);
+        const PreparedReport prepared = r.prepare();
+        const auto &items = prepared.pages[0].items;
+        QCOMPARE(items.size(), 3);
+        QVERIFY(items[0].image.isNull());
+        QVERIFY(items[1].image.isNull());
+        QCOMPARE(items[2].image.size(), QSize(4, 4));
     }
 
     void cancellingStopsAndPutsTheDatasetBack()

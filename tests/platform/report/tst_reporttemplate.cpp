@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "Expression.h"
 #include "ReportError.h"
 #include "ReportFixture.h"
 
@@ -24,6 +25,7 @@ ReportTemplate everything()
 
     ReportObject title = text(1.5, 80, QStringLiteral("Çağrı & \"Şükrü\" <İĞÜ> 'ı' [Fr_Firma.\"UNVANI\"]\nikinci satır"));
     title.name = QStringLiteral("Baslik");
+    title.visibleWhen = QStringLiteral("NOT ISEMPTY(Fr_Rapor_Ust.\"BANKA\")");
     title.rect = QRectF(1.5, 2.25, 80, 12);
     title.fontFamily = QStringLiteral("DejaVu Serif");
     title.fontSize = 14.5;
@@ -61,6 +63,7 @@ ReportTemplate everything()
     sub.band = band(BandKind::SubDetailData, 4, {});
     DataBand detail;
     detail.dataset = QStringLiteral("Fr_Rapor_Alt");
+    detail.filter = QStringLiteral("Fr_Rapor_Alt.EVRAK_TIPI = 'ÇEK' OR Fr_Rapor_Alt.EVRAK_TIPI = 'SENET'");
     detail.band = band(BandKind::DetailData, 5, {text(0, 30, QStringLiteral("[RUNSUM(Fr_Rapor_Alt.\"BORC\")]"))});
     detail.details.push_back(sub);
     detail.footer = band(BandKind::DataFooter, 5, {text(0, 30, QStringLiteral("[SUM(Fr_Rapor_Alt.\"BORC\")]"))});
@@ -134,6 +137,7 @@ private Q_SLOTS:
         const ReportObject &title = objects[0];
         QCOMPARE(title.text, everything().pages[0].reportTitle->objects[0].text);
         QCOMPARE(title.name, QStringLiteral("Baslik"));
+        QCOMPARE(title.visibleWhen, everything().pages[0].reportTitle->objects[0].visibleWhen);
         QCOMPARE(title.rect, QRectF(1.5, 2.25, 80, 12));
         QCOMPARE(title.fontFamily, QStringLiteral("DejaVu Serif"));
         QCOMPARE(title.fontSize, 14.5);
@@ -163,6 +167,7 @@ private Q_SLOTS:
         QCOMPARE(master.groups[0].expression, QStringLiteral("Fr_Rapor_Ust.\"GRUP\""));
         QVERIFY(master.groups[0].header && master.groups[0].footer);
         QCOMPARE(master.details[0].dataset, QStringLiteral("Fr_Rapor_Alt"));
+        QCOMPARE(master.details[0].filter, everything().pages[0].data[0].details[0].filter);
         QCOMPARE(master.details[0].band.kind, BandKind::DetailData);
         QVERIFY(master.details[0].footer);
         QCOMPARE(master.details[0].details[0].band.kind, BandKind::SubDetailData);
@@ -182,6 +187,24 @@ private Q_SLOTS:
         QTest::newRow("data band without dataset") << QByteArray("<report><page>\n\n<data height=\"5\"/></page></report>")
                                                    << "Rapor şablonu okunamadı: %1, satır 3: veri bandının veri kümesi adı yok";
         QTest::newRow("no page") << QByteArray("<report/>") << "Rapor şablonu okunamadı: %1, satır 1: raporda sayfa yok";
+        // Expressions too deep or too long to evaluate safely refuse the whole template as it loads.
+        const QByteArray parens = QByteArray(7000, '(') + '1' + QByteArray(7000, ')');
+        QTest::newRow("7000 nested parentheses")
+            << QByteArray("<report><page><reportTitle height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\">[" + parens
+                          + "]</text></reportTitle></page></report>")
+            << QStringLiteral("Rapor şablonu okunamadı: %1, Rapor başlığı: Rapor ifadesi hatalı: [") + QString::fromLatin1(parens.left(80))
+                   + QStringLiteral("…] (ifade %1 karakterden uzun olamaz)").replace(QStringLiteral("%1"), QString::number(Expression::kMaxExpressionLength));
+        const QByteArray signs = QByteArray(300, '-') + '1';
+        QTest::newRow("chained signs in a band's filter")
+            << QByteArray("<report><page><data dataset=\"Fr_Rapor\" height=\"5\" filter=\"" + signs + "\"/></page></report>")
+            << QStringLiteral("Rapor şablonu okunamadı: %1, Fr_Rapor veri bandı: Rapor ifadesi hatalı: [") + QString::fromLatin1(signs.left(80))
+                   + QStringLiteral("…] (ifade %1 düzeyden derin olamaz)").replace(QStringLiteral("%1"), QString::number(Expression::kMaxDepth));
+        const QByteArray terms = "1" + QByteArray("+1").repeated(300);
+        QTest::newRow("chained terms in a visibility condition")
+            << QByteArray("<report><page><pageFooter height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\" visible=\""
+                          + terms + "\"/></pageFooter></page></report>")
+            << QStringLiteral("Rapor şablonu okunamadı: %1, Sayfa altlığı: Rapor ifadesi hatalı: [") + QString::fromLatin1(terms.left(80))
+                   + QStringLiteral("…] (ifade %1 düzeyden derin olamaz)").replace(QStringLiteral("%1"), QString::number(Expression::kMaxDepth));
     }
     void loadFailures()
     {

@@ -1,5 +1,6 @@
 #include "DesignCanvas.h"
 #include "FieldPicker.h"
+#include "MessageRecorder.h"
 #include "PageSetupDialog.h"
 #include "PropertyPanel.h"
 #include "ReportDesigner.h"
@@ -505,6 +506,64 @@ private Q_SLOTS:
         QVERIFY(errors.front().contains(QStringLiteral("kaydedilemedi")));
         QVERIFY(doc->isModified());
         QCOMPARE(r.fileName(), other + QStringLiteral(".fr3"));
+    }
+
+    // A template file that cannot be read is named with the reason as the
+    // designer opens, and "Kaydet" writes over it only when the user agrees;
+    // "Hayır" leads to "Farklı Kaydet".
+    void unreadableTemplateIsNamedAndKept_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("saveAs"); // the name "Farklı Kaydet" is given; empty cancels
+        QTest::newRow("Evet writes over the file") << true << QString();
+        QTest::newRow("Hayır, saved under another name") << false << QStringLiteral("Yeni_Ekstre.fr3");
+        QTest::newRow("Hayır, Farklı Kaydet cancelled") << false << QString();
+    }
+    void unreadableTemplateIsNamedAndKept()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(QString, saveAs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Cari_Ekstre.fr3"));
+        const QByteArray foreign("PK\x03\x04 başka bir biçimde kaydedilmiş şablon");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(foreign);
+        }
+        Report r;
+        QVERIFY(!r.loadFromFile(path));
+        ui::MessageRecorder recorder;
+        ReportDesigner designer(r, {});
+        designer.show();
+        QTRY_COMPARE(recorder.messages().size(), 1);
+        QVERIFY2(recorder.last().text.startsWith(r.errorText()), qPrintable(recorder.last().text));
+        QVERIFY(recorder.last().text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(recorder.last().icon, ui::MsgIcon::Warning);
+
+        designer.document()->setBandHeight(master, 7);
+        const QString other = saveAs.isEmpty() ? QString() : dir.filePath(saveAs);
+        int asked = 0;
+        ReportDesigner::saveAsChooser = [&] { ++asked; return other; };
+        recorder.queueAnswer(overwrite ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
+        designer.action(QStringLiteral("Kaydet"))->trigger();
+        QCOMPARE(recorder.messages().size(), 2);
+        QCOMPARE(recorder.last().buttons, ui::MsgButtons::YesNo);
+        QVERIFY(recorder.last().text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(asked, overwrite ? 0 : 1);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() == foreign, !overwrite);
+        QCOMPARE(designer.savedAnything(), overwrite || !other.isEmpty());
+        if (designer.savedAnything())
+            QCOMPARE(r.fileName(), overwrite ? path : other);
+
+        // Once written over with consent, the file is the designer's own: no more questions.
+        if (overwrite) {
+            designer.document()->setBandHeight(master, 8);
+            designer.action(QStringLiteral("Kaydet"))->trigger();
+            QCOMPARE(recorder.messages().size(), 2);
+        }
     }
 
     void runTellsWhetherAnythingWasSaved()
