@@ -49,14 +49,10 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     db::Transaction *edit = IBTransaction1;
 
     // Account datasets that change rows all carry CARI_KART's modify statements
-    // (TOPLAM_BAKIYE and NOT_GOSTER are computed, so they are left out). The totals
-    // belong to the movement triggers: never written from a form, and not compared
-    // when a row is deleted, since another user's movements move them all the time.
-    const QStringList accountTotals{QStringLiteral("TOPLAM_BORC"), QStringLiteral("TOPLAM_ALACAK"),
-                                    QStringLiteral("BAKIYE_DURUM")};
+    // (the totals, TOPLAM_BAKIYE, BAKIYE_DURUM and NOT_GOSTER are computed, so they are left out).
     auto accountDataset = [&](const char *name, db::Transaction *tr, const QString &sql) {
         auto *ds = makeDataset(name, tr, sql);
-        ds->setModifyTable(kCariKart, QStringLiteral("ID"), accountTotals);
+        ds->setModifyTable(kCariKart);
         return ds;
     };
     Tbl_Cari_Kart = accountDataset("Tbl_Cari_Kart", edit, QStringLiteral("select * from CARI_KART"));

@@ -7,6 +7,7 @@
 #include "ReportDispatch.h"
 #include "SafeApplication.h"
 #include "TFrm_DataModule_Rapor.h"
+#include "Termination.h"
 
 int main(int argc, char **argv)
 {
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
     movements::MovementWindows::designReport = reporting::designMovementReport;
     // Every "Çıktı Tasarla" and the preview's "Tasarla" open the report designer.
     reporting::designReport = reporting::openReportDesigner;
+    // Ended by the system: undo what is pending and disconnect before exiting.
+    shell::installTerminationHandling(&app, [] { QCoreApplication::exit(0); });
     {
         TFrm_Giris signIn;
         signIn.exec();

@@ -17,13 +17,12 @@
       TUTAR when BORC_ALACAK is A, else 0. A NULL TUTAR counts as 0, any other
       side (the dash, empty, NULL, lower case) gives 0 on both. YIL and AY come from TARIH.
     Account totals (CARI_KART)
-      TOPLAM_BORC and TOPLAM_ALACAK follow the movements step by step: a new
-      movement adds its amounts, a changed one takes the old amounts off its
-      old account and puts the new ones on its new account, a deleted one takes
-      its amounts off. A new account starts at zero. Only the movement triggers
-      may change the totals: they mark their own updates with the transaction
-      context variable CARI_TOPLAM_GUNCELLE = 1 and any other update of an
-      account keeps the stored totals, whatever values it carries.
+      TOPLAM_BORC and TOPLAM_ALACAK are the sums of the account's movements'
+      BORC_TUTAR and ALACAK_TUTAR, worked out when the row is read (through
+      the movements' CARI_KART_ID index). No movement ever writes the account
+      row, so users posting movements of the same account never wait for or
+      refuse each other, and every reader sees totals that match exactly the
+      movements its transaction sees. A new account totals zero.
       BAKIYE_DURUM is always derived: K when debit equals credit, B when debit
       is larger, A when credit is larger. TOPLAM_BAKIYE = debit minus credit.
     Invoices (CARI_HAREKET rows with ISLEM_YERI = F, lines in HAREKET_DETAY)
@@ -111,10 +110,11 @@ CREATE TABLE CARI_KART (
   ILCE          VARCHAR(50),
   VERGI_DAIRESI VARCHAR(100),
   VERGI_NO      VARCHAR(30),
-  TOPLAM_BORC   NUMERIC(18,2) DEFAULT 0 NOT NULL,
-  TOPLAM_ALACAK NUMERIC(18,2) DEFAULT 0 NOT NULL,
-  TOPLAM_BAKIYE NUMERIC(18,2) COMPUTED BY (TOPLAM_BORC - TOPLAM_ALACAK),
-  BAKIYE_DURUM  VARCHAR(1) DEFAULT 'K',
+  /* Worked out from the movements: set once CARI_HAREKET exists (below). */
+  TOPLAM_BORC   NUMERIC(18,2) COMPUTED BY (0),
+  TOPLAM_ALACAK NUMERIC(18,2) COMPUTED BY (0),
+  TOPLAM_BAKIYE NUMERIC(18,2) COMPUTED BY (0),
+  BAKIYE_DURUM  VARCHAR(1) COMPUTED BY ('K'),
   YETKILI       VARCHAR(100),
   EMAIL         VARCHAR(150),
   WEB           VARCHAR(150),
@@ -196,6 +196,21 @@ CREATE TABLE CARI_HAREKET (
 );
 
 CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
+
+/*
+  The account totals, one indexed sum over the account's movements each.
+  The balance and its state take one sum of the difference, not two.
+*/
+ALTER TABLE CARI_KART
+  ALTER TOPLAM_BORC COMPUTED BY ((SELECT COALESCE(SUM(H.BORC_TUTAR), 0)
+                                    FROM CARI_HAREKET H WHERE H.CARI_KART_ID = CARI_KART.ID)),
+  ALTER TOPLAM_ALACAK COMPUTED BY ((SELECT COALESCE(SUM(H.ALACAK_TUTAR), 0)
+                                      FROM CARI_HAREKET H WHERE H.CARI_KART_ID = CARI_KART.ID)),
+  ALTER TOPLAM_BAKIYE COMPUTED BY ((SELECT COALESCE(SUM(H.BORC_TUTAR - H.ALACAK_TUTAR), 0)
+                                      FROM CARI_HAREKET H WHERE H.CARI_KART_ID = CARI_KART.ID)),
+  ALTER BAKIYE_DURUM COMPUTED BY ((SELECT CASE SIGN(COALESCE(SUM(H.BORC_TUTAR - H.ALACAK_TUTAR), 0))
+                                            WHEN 1 THEN 'B' WHEN -1 THEN 'A' ELSE 'K' END
+                                     FROM CARI_HAREKET H WHERE H.CARI_KART_ID = CARI_KART.ID));
 -- One account's movements by date and entry (statements, the account movement
 -- window) come straight off this index instead of a sort of every movement.
 CREATE INDEX IX_CARI_HAREKET_CARI_TARIH ON CARI_HAREKET (CARI_KART_ID, TARIH, ID);
@@ -425,41 +440,12 @@ END^
 
 /* ---- Accounts ---- */
 
-/* A new account has no movements yet, so its totals start at zero. */
 CREATE TRIGGER CARI_KART_BI FOR CARI_KART
 ACTIVE BEFORE INSERT POSITION 0
 AS
 BEGIN
   IF (NEW.ID IS NULL) THEN
     NEW.ID = NEXT VALUE FOR GEN_CARI_KART_ID;
-  NEW.TOPLAM_BORC = 0;
-  NEW.TOPLAM_ALACAK = 0;
-  NEW.BAKIYE_DURUM = 'K';
-END^
-
-/*
-  The account forms write TOPLAM_BORC, TOPLAM_ALACAK and BAKIYE_DURUM back
-  with the values they read, which may be stale by then. Only an update made
-  by the movement triggers (CARI_TOPLAM_GUNCELLE = 1 in USER_TRANSACTION)
-  may change the totals. BAKIYE_DURUM always follows the totals.
-*/
-CREATE TRIGGER CARI_KART_BU FOR CARI_KART
-ACTIVE BEFORE UPDATE POSITION 0
-AS
-BEGIN
-  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE') IS DISTINCT FROM '1') THEN
-  BEGIN
-    NEW.TOPLAM_BORC = OLD.TOPLAM_BORC;
-    NEW.TOPLAM_ALACAK = OLD.TOPLAM_ALACAK;
-  END
-  NEW.TOPLAM_BORC = COALESCE(NEW.TOPLAM_BORC, 0);
-  NEW.TOPLAM_ALACAK = COALESCE(NEW.TOPLAM_ALACAK, 0);
-  IF (NEW.TOPLAM_BORC = NEW.TOPLAM_ALACAK) THEN
-    NEW.BAKIYE_DURUM = 'K';
-  ELSE IF (NEW.TOPLAM_BORC > NEW.TOPLAM_ALACAK) THEN
-    NEW.BAKIYE_DURUM = 'B';
-  ELSE
-    NEW.BAKIYE_DURUM = 'A';
 END^
 
 /* ---- Movements ---- */
@@ -505,45 +491,6 @@ BEGIN
     NEW.ALACAK_TUTAR = COALESCE(NEW.TUTAR, 0);
   NEW.YIL = EXTRACT(YEAR FROM NEW.TARIH);
   NEW.AY = EXTRACT(MONTH FROM NEW.TARIH);
-END^
-
-/*
-  Keeps the account totals in step with the movements, one movement at a time.
-  The context variable opens the guard of CARI_KART_BU for exactly these
-  updates and is cleared again even when an update fails.
-*/
-CREATE TRIGGER CARI_HAREKET_AIUD_BAKIYE FOR CARI_HAREKET
-ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
-AS
-DECLARE BOS INTEGER;
-BEGIN
-  IF (UPDATING) THEN
-    IF (NEW.CARI_KART_ID IS NOT DISTINCT FROM OLD.CARI_KART_ID
-        AND NEW.BORC_TUTAR = OLD.BORC_TUTAR
-        AND NEW.ALACAK_TUTAR = OLD.ALACAK_TUTAR) THEN
-      EXIT;
-
-  BOS = RDB$SET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE', '1');
-
-  IF (UPDATING OR DELETING) THEN
-    UPDATE CARI_KART
-       SET TOPLAM_BORC = TOPLAM_BORC - OLD.BORC_TUTAR,
-           TOPLAM_ALACAK = TOPLAM_ALACAK - OLD.ALACAK_TUTAR
-     WHERE ID = OLD.CARI_KART_ID;
-
-  IF (INSERTING OR UPDATING) THEN
-    UPDATE CARI_KART
-       SET TOPLAM_BORC = TOPLAM_BORC + NEW.BORC_TUTAR,
-           TOPLAM_ALACAK = TOPLAM_ALACAK + NEW.ALACAK_TUTAR
-     WHERE ID = NEW.CARI_KART_ID;
-
-  BOS = RDB$SET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE', NULL);
-
-  WHEN ANY DO
-  BEGIN
-    BOS = RDB$SET_CONTEXT('USER_TRANSACTION', 'CARI_TOPLAM_GUNCELLE', NULL);
-    EXCEPTION;
-  END
 END^
 
 /*
@@ -621,8 +568,8 @@ END^
 
 /*
   A changed line makes its invoice work out its totals again: the no-op
-  update of EDIT_RECORD runs CARI_HAREKET_BIU_FATURA, and the account totals
-  follow through CARI_HAREKET_AIUD_BAKIYE. A line moved to another movement
+  update of EDIT_RECORD runs CARI_HAREKET_BIU_FATURA, and the account totals,
+  summed from the movements, follow. A line moved to another movement
   updates both. A movement deleted already is simply not found.
 */
 CREATE TRIGGER HAREKET_DETAY_AIUD FOR HAREKET_DETAY

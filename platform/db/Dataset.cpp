@@ -884,8 +884,15 @@ void Dataset::deleteRecord()
 void Dataset::refresh()
 {
     requireActive();
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert) {
+    if (m_state == DatasetState::Insert || isModified()) {
         post(); // post() refreshes the row itself
+        return;
+    }
+    if (m_state == DatasetState::Edit) {
+        // An edit that holds no change: re-read the row and go on editing its fresh values.
+        cancel();
+        refresh();
+        edit();
         return;
     }
     ensureModifySql();

@@ -40,7 +40,9 @@ MsgAnswer showBox(const QString &text, const QString &detail, const QString &cap
     box.setIcon(toQtIcon(icon));
     box.setWindowTitle(caption);
     box.setText(text);
-    box.setInformativeText(detail);
+    // The technical text (the database's own message) goes under the sentence.
+    if (!detail.isEmpty())
+        box.setInformativeText(QStringLiteral("Ayrıntılar:\n") + detail);
     if (buttons == MsgButtons::Ok) {
         QPushButton *ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

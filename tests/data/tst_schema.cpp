@@ -75,11 +75,12 @@ private Q_SLOTS:
         const QStringList names = accounts.fieldNames();
         QCOMPARE(names.first(), QStringLiteral("ID"));
         QCOMPARE(names.mid(14, 4), (QStringList{"TOPLAM_BORC", "TOPLAM_ALACAK", "TOPLAM_BAKIYE", "BAKIYE_DURUM"}));
-        // Insert and update carry the 25 stored columns; the balance and the notes flag are read only.
+        // Insert and update carry the 22 stored columns; the totals, the balance, its state
+        // and the notes flag are worked out by the database.
         const QString insert = accounts.insertSql();
-        QCOMPARE(insert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 25);
-        QVERIFY(!insert.contains(QStringLiteral("TOPLAM_BAKIYE")) && !insert.contains(QStringLiteral("NOT_GOSTER")));
-        QVERIFY(insert.contains(QStringLiteral("TOPLAM_BORC")) && insert.contains(QStringLiteral("BAKIYE_DURUM")));
+        QCOMPARE(insert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 22);
+        for (const char *computed : {"TOPLAM_BORC", "TOPLAM_ALACAK", "TOPLAM_BAKIYE", "BAKIYE_DURUM", "NOT_GOSTER"})
+            QVERIFY2(!insert.contains(QString::fromLatin1(computed)), computed);
 
         Dataset movements(m_tr);
         movements.setModifyTable(QStringLiteral("CARI_HAREKET"));
@@ -170,9 +171,10 @@ private Q_SLOTS:
         QCOMPARE(totals(1), QStringLiteral("250.00/0.00/B"));
         QCOMPARE(card.field(QStringLiteral("TOPLAM_BAKIYE")).asDecimal(), Decimal(25000, 2));
         QCOMPARE(card.field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Yeni Ünvan"));
-        // A new card starts closed whatever the insert says.
-        exec(QStringLiteral("insert into CARI_KART (ID, TOPLAM_BORC, BAKIYE_DURUM) values (3, 500, 'B')"));
+        // A new card starts closed; the totals cannot be written at all.
+        exec(QStringLiteral("insert into CARI_KART (ID) values (3)"));
         QCOMPARE(totals(3), QStringLiteral("0.00/0.00/K"));
+        QVERIFY_THROWS_EXCEPTION(DbError, exec(QStringLiteral("update CARI_KART set TOPLAM_BORC = 500 where ID = 3")));
     }
 
     void notesFlagAndTermTexts()

@@ -104,9 +104,7 @@ private Q_SLOTS:
             << QStringList{"", "", "01.03.2026", "30.04.2026"} << QStringList{"4", "5"};
         QTest::newRow("movement range only") << QStringList{"01.01.2026", "28.02.2026", "", ""} << QStringList{"3", "4"};
         QTest::newRow("both") << QStringList{"01.01.2026", "31.03.2026", "01.04.2026", "30.04.2026"} << QStringList{"5"};
-        QTest::newRow("start without end matches nothing") << QStringList{"", "", "01.03.2026", ""} << QStringList{};
-        QTest::newRow("end without start is ignored") << QStringList{"", "", "", "30.03.2026"}
-                                                      << QStringList{"1", "2", "3", "4", "5"};
+        // A half-typed range is refused with a message before the list is read (see the report dispatch tests).
     }
 
     void dueQueryThroughTheFilterWindow()

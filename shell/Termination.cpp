@@ -1,0 +1,45 @@
+#include "Termination.h"
+
+#include "Db.h"
+#include "TFrm_DataModule.h"
+#include "TFrm_DataModule_Firma.h"
+#include "TerminationWatcher.h"
+
+#include <QApplication>
+#include <QDialog>
+
+namespace shell {
+
+void endSession()
+{
+    // Modal windows first: closing them undoes what they hold, as "Vazgeç" does.
+    for (int guard = 0; guard < 32; ++guard) {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            break;
+        dialog->reject();
+    }
+    if (Frm_DataModule) {
+        for (db::Transaction *tr : {Frm_DataModule->IBTransaction, Frm_DataModule->IBTransaction1}) {
+            try {
+                tr->rollbackRetaining();
+            } catch (const db::DbError &) {
+                // A lost connection has nothing left to undo.
+            }
+        }
+        Frm_DataModule->IBDatabase->close();
+    }
+    if (Frm_DataModule_Firma)
+        Frm_DataModule_Firma->IBDatabase->close();
+}
+
+void installTerminationHandling(QObject *owner, std::function<void()> quit)
+{
+    auto *watcher = new ui::TerminationWatcher(owner);
+    QObject::connect(watcher, &ui::TerminationWatcher::terminationRequested, owner, [quit = std::move(quit)](int) {
+        endSession();
+        quit();
+    });
+}
+
+} // namespace shell

@@ -1,0 +1,17 @@
+#pragma once
+// How the program ends when the system asks it to (SIGTERM, the desktop session
+// ending, Ctrl+C): open windows are left as their "Vazgeç" leaves them, pending
+// work is rolled back and the databases are disconnected, then the program exits.
+
+#include <functional>
+
+class QObject;
+
+namespace shell {
+
+// The steps before exiting; safe to call when nothing is open.
+void endSession();
+// Runs endSession() and then `quit` when a termination signal arrives.
+void installTerminationHandling(QObject *owner, std::function<void()> quit);
+
+} // namespace shell
