@@ -12,6 +12,15 @@ class QWidget;
 
 namespace grid {
 
+// The one way a column is found by name, wherever a name comes from (a
+// window, a layout file, a filter): case is ignored by Unicode case folding,
+// so "unvani" finds UNVANI, while the dotless "ı" stays a letter of its own
+// and "unvanı" finds nothing.
+inline QString fieldKey(const QString &field)
+{
+    return field.toCaseFolded();
+}
+
 // Where a column sits: the left and right bands stay put while the middle one scrolls sideways.
 enum class Band { Left, Middle, Right };
 

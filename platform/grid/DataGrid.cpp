@@ -849,6 +849,8 @@ bool DataGrid::restoreLayout(const QVariantMap &layout)
     QVector<QPair<int, SortKey>> sortKeys;
     for (const ColumnLayout &c : *stored) {
         const int i = columnIndex(c.field);
+        if (i < 0)
+            continue;
         m_columns[i].width = c.width;
         m_columns[i].visible = c.visible;
         position.insert(i, c.position);

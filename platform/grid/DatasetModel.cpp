@@ -45,8 +45,9 @@ void DatasetModel::setColumns(const QVector<Column> &columns)
 
 int DatasetModel::columnOf(const QString &name) const
 {
+    const QString key = fieldKey(name);
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].field.compare(name, Qt::CaseInsensitive) == 0)
+        if (fieldKey(m_columns[i].field) == key)
             return i;
     }
     for (int i = 0; i < m_columns.size(); ++i) {

@@ -12,17 +12,17 @@ db::Decimal FooterValues::decimal(const QString &field) const
 
 void FooterValues::setText(const QString &field, const QString &text)
 {
-    m_cells[field.toUpper()].text = text;
+    m_cells[fieldKey(field)].text = text;
 }
 
 void FooterValues::setNumber(const QString &field, const db::Decimal &value, const QString &format)
 {
-    m_cells[field.toUpper()] = {QVariant::fromValue(value), ui::formatNumber(value, format)};
+    m_cells[fieldKey(field)] = {QVariant::fromValue(value), ui::formatNumber(value, format)};
 }
 
 void FooterValues::setNumber(const QString &field, qint64 value, const QString &format)
 {
-    m_cells[field.toUpper()] = {QVariant(value), ui::formatNumber(value, format)};
+    m_cells[fieldKey(field)] = {QVariant(value), ui::formatNumber(value, format)};
 }
 
 void FooterValues::clear()

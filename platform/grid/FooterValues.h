@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Column.h"
 #include "Decimal.h"
 
 #include <QHash>
@@ -18,9 +19,9 @@ public:
     int rowCount() const { return m_rowCount; }
     void setRowCount(int rows) { m_rowCount = rows; }
 
-    bool contains(const QString &field) const { return m_cells.contains(field.toUpper()); }
-    QString text(const QString &field) const { return m_cells.value(field.toUpper()).text; }
-    QVariant value(const QString &field) const { return m_cells.value(field.toUpper()).value; }
+    bool contains(const QString &field) const { return m_cells.contains(fieldKey(field)); }
+    QString text(const QString &field) const { return m_cells.value(fieldKey(field)).text; }
+    QVariant value(const QString &field) const { return m_cells.value(fieldKey(field)).value; }
     // The value as an exact number, 0 when there is none.
     db::Decimal decimal(const QString &field) const;
 
@@ -28,7 +29,7 @@ public:
     // Stores the number and shows it through ui::formatNumber.
     void setNumber(const QString &field, const db::Decimal &value, const QString &format);
     void setNumber(const QString &field, qint64 value, const QString &format);
-    void remove(const QString &field) { m_cells.remove(field.toUpper()); }
+    void remove(const QString &field) { m_cells.remove(fieldKey(field)); }
     void clear();
 
 private:

@@ -1,5 +1,7 @@
 #include "LayoutMap.h"
 
+#include "Column.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -57,7 +59,7 @@ std::optional<QVector<ColumnLayout>> read(const QVariantMap &map, const QStringL
         return std::nullopt;
     QSet<QString> known;
     for (const auto &f : knownFields)
-        known.insert(f.toUpper());
+        known.insert(fieldKey(f));
     QSet<QString> seen;
     QVector<ColumnLayout> columns;
     for (const QVariant &entry : list.toList()) {
@@ -84,10 +86,11 @@ std::optional<QVector<ColumnLayout>> read(const QVariantMap &map, const QStringL
             c.sortIndex = *index;
             c.sortOrder = order == QLatin1String("asc") ? Qt::AscendingOrder : Qt::DescendingOrder;
         }
-        if (seen.contains(c.field.toUpper()))
+        const QString key = fieldKey(c.field);
+        if (seen.contains(key))
             return std::nullopt;
-        seen.insert(c.field.toUpper());
-        if (known.contains(c.field.toUpper()))
+        seen.insert(key);
+        if (known.contains(key))
             columns.append(c);
     }
     return columns;

@@ -24,7 +24,8 @@ struct ColumnLayout
 // Converts grid layouts to and from the maps kept in layout files. Reading
 // accepts only a map this code wrote, of this version, whose entries are all
 // well-formed; anything else gives nothing so the grid keeps its design
-// layout. Entries for fields the grid no longer has are skipped.
+// layout. Fields are matched as grid::fieldKey matches them; entries for
+// fields the grid does not have are skipped.
 namespace layoutmap {
 
 inline constexpr int kVersion = 1;

@@ -1,6 +1,5 @@
 #include "IniDocument.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace ui {
@@ -16,13 +15,7 @@ bool sameName(const QString &a, const QString &b)
 
 } // namespace
 
-IniDocument::IniDocument(const DecodedText &decoded)
-    : m_lines(decoded.text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))), m_encoding(decoded.encoding)
-{
-    // The line end after the last line does not start another one.
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
-}
+IniDocument::IniDocument(const DecodedText &decoded) : m_lines(splitLines(decoded.text)), m_encoding(decoded.encoding) {}
 
 std::optional<QString> IniDocument::sectionName(const QString &line)
 {

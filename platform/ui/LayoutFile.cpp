@@ -13,8 +13,13 @@ std::optional<QVariantMap> LayoutFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    return fromJson(file.readAll());
+}
+
+std::optional<QVariantMap> LayoutFile::fromJson(const QByteArray &json)
+{
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object().toVariantMap();

@@ -39,9 +39,11 @@ const QHash<char16_t, char> &cp1254Reverse()
     return table;
 }
 
+// The caller has taken the byte order mark off already; the decoder must not
+// take a second one.
 QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
 
@@ -52,6 +54,25 @@ QByteArray encodeWith(QStringConverter::Encoding encoding, const QString &text)
 }
 
 } // namespace
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
 
 QString decodeCp1254(const QByteArray &bytes)
 {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -17,10 +18,17 @@ struct DecodedText
 };
 
 // A byte order mark decides; without one, valid UTF-8 is UTF-8 and anything
-// else is Windows-1254.
+// else is Windows-1254. Only the one mark is taken off: a U+FEFF right after
+// it is text and is written back.
 DecodedText decodeText(const QByteArray &bytes);
 // Writes the byte order mark back for the encodings that had one.
 QByteArray encodeText(const QString &text, TextEncoding encoding);
+
+// The lines of a text: every CR LF, lone LF or lone CR ends one, and text
+// after the last line end is a line of its own. Works on the UTF-16 code
+// units alone, so a damaged character (an unpaired surrogate) spoils only
+// its own line.
+QStringList splitLines(const QString &text);
 
 // Bytes the code page leaves undefined map to the C1 control with the same
 // number, so that any file survives a round trip. Characters it cannot

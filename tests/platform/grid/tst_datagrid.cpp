@@ -405,6 +405,47 @@ private Q_SLOTS:
         QVERIFY(g.grid->isColumnVisible(QStringLiteral("KOD")));
     }
 
+    // A layout names a column as the grid does: case is ignored, the dotless
+    // "ı" is no "i". An entry naming no column is passed over, its sort key
+    // too, and the rest of the file still applies.
+    void layoutFieldNamesMatchAsTheGridDoes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("width");
+        QTest::newRow("as declared") << QStringLiteral("UNVANI") << 333;
+        QTest::newRow("lower case") << QStringLiteral("unvani") << 333;
+        QTest::newRow("dotless i") << QStringLiteral("unvanı") << 250;
+        QTest::newRow("dotted capital I") << QStringLiteral("UNVANİ") << 250;
+        QTest::newRow("no such column") << QStringLiteral("ESKI_ALAN") << 250;
+    }
+    void layoutFieldNamesMatchAsTheGridDoes()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, width);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("CariTanimlar"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"kind":"grid-layout","version":1,"columns":[)"
+                               R"({"field":"%1","position":0,"width":%2,"visible":true,"sortIndex":0,"sort":"desc"},)"
+                               R"({"field":"KOD","position":0,"width":50,"visible":false}]})")
+                    .arg(field)
+                    .arg(333)
+                    .toUtf8());
+        f.close();
+        AccountsGrid g(*m_db);
+        // Whatever the reader hands the grid, the grid finds.
+        const auto stored = layoutmap::read(*ui::LayoutFile::load(file), g.grid->columnOrder());
+        QVERIFY(stored);
+        for (const ColumnLayout &c : *stored)
+            QVERIFY2(g.grid->columnIndex(c.field) >= 0, qPrintable(c.field));
+        QVERIFY(g.grid->restoreLayout(file));
+        QCOMPARE(g.grid->columnWidth(QStringLiteral("UNVANI")), width);
+        QCOMPARE(g.grid->sorting().size(), width == 333 ? 1 : 0);
+        QVERIFY(!g.grid->isColumnVisible(QStringLiteral("KOD")));
+        QCOMPARE(g.grid->columnWidth(QStringLiteral("KOD")), 50);
+    }
+
     // What goes to the spreadsheet: rows that pass the filter in the order shown,
     // visible columns with their captions, typed values.
     void exportTableFollowsTheScreen()

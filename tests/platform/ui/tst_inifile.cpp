@@ -14,6 +14,24 @@ using namespace ui;
 
 using namespace testsupport;
 
+namespace {
+
+// The text's UTF-16 code units as they stand, unpaired surrogates included,
+// after a byte order mark.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+} // namespace
+
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -136,6 +154,44 @@ private Q_SLOTS:
         ini.writeString("Genel", "Yetkili", "Şükrü Işık");
         QCOMPARE(readBytes(file), after);
         QCOMPARE(ini.readString("Genel", "Yetkili", {}), QString("Şükrü Işık"));
+    }
+
+    // A damaged character costs its own line at most: the other keys still
+    // read, a write replaces the key's line, and everything else is written
+    // back unchanged, the damaged character and a U+FEFF after the byte order
+    // mark included.
+    void damagedFileReadLineByLine_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const auto file = [](const QString &firstLine, const QString &user) {
+            return firstLine + "\r\n[ACILIS]\r\nANIMSA=True\r\nKULLANICI=" + user + "\r\n";
+        };
+        const QString highAlone = QStringLiteral("FIRMA=A") + QChar(0xD800) + u'B';
+        const QString lowAlone = QStringLiteral("FIRMA=A") + QChar(0xDC00);
+        QTest::newRow("UTF-16 LE, unpaired high surrogate")
+            << utf16(file(highAlone, "ali"), false) << utf16(file(highAlone, "veli"), false);
+        QTest::newRow("UTF-16 BE, unpaired low surrogate")
+            << utf16(file(lowAlone, "ali"), true) << utf16(file(lowAlone, "veli"), true);
+        const QString feff = QStringLiteral("\uFEFF; Mirdane");
+        QTest::newRow("UTF-16 LE, mark then U+FEFF")
+            << utf16(file(feff, "ali"), false) << utf16(file(feff, "veli"), false);
+        QTest::newRow("UTF-8, mark then U+FEFF") << QByteArray("\xEF\xBB\xBF" + file(feff, "ali").toUtf8())
+                                                 << QByteArray("\xEF\xBB\xBF" + file(feff, "veli").toUtf8());
+    }
+
+    void damagedFileReadLineByLine()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString file = path("Acilis.ini");
+        writeBytes(file, before);
+        IniFile ini(file);
+        QCOMPARE(ini.readString("ACILIS", "ANIMSA"), QString("True"));
+        QCOMPARE(ini.readString("ACILIS", "KULLANICI"), QString("ali"));
+        ini.writeString("ACILIS", "KULLANICI", "veli");
+        QCOMPARE(readBytes(file), after);
+        QCOMPARE(ini.readString("ACILIS", "KULLANICI"), QString("veli"));
     }
 
     void cp1254TableIsABijection()

@@ -63,6 +63,11 @@ private Q_SLOTS:
                                         << TextEncoding::Utf16LE << withBom(QStringConverter::Utf16LE, text);
         QTest::newRow("UTF-16 BE mark") << withBom(QStringConverter::Utf16BE, text) << entries
                                         << TextEncoding::Utf16BE << withBom(QStringConverter::Utf16BE, text);
+        // Only the first mark is the mark; a second one is the first entry's.
+        const QString marked = QStringLiteral("\uFEFFAkbank\r\nZiraat\r\n");
+        QTest::newRow("UTF-16 LE mark then U+FEFF")
+            << withBom(QStringConverter::Utf16LE, marked) << QStringList{QStringLiteral("\uFEFFAkbank"), "Ziraat"}
+            << TextEncoding::Utf16LE << withBom(QStringConverter::Utf16LE, marked);
         QTest::newRow("UTF-8 mark only") << QByteArray("\xEF\xBB\xBF") << QStringList() << TextEncoding::Utf8Bom
                                          << QByteArray("\xEF\xBB\xBF");
     }
