@@ -386,13 +386,8 @@ void TFrm_Cari_Kart::done(int result)
     m_loading = true;
     // Closed any other way than "Kaydet" or "Vazgeç" (Alt+F4, the window manager): the
     // blank or changed account is undone exactly as "Vazgeç" does, its row lock released.
-    if (!m_settled) {
-        try {
-            discardPending();
-        } catch (const db::DbError &e) {
-            ui::showError(QStringLiteral("Yapılan değişiklikler geri alınamadı."), e, this);
-        }
-    }
+    if (!m_settled)
+        ui::undoOnClose([this] { discardPending(); }, this);
     QDialog::done(result);
     card()->close();
 }

@@ -870,13 +870,8 @@ void TFrm_Cari_Islem::done(int result)
     m_loading = true;
     // Closed any other way than "Kaydet" or "Vazgeç" (Alt+F4, the window manager):
     // what is pending is undone exactly as "Vazgeç" does.
-    if (!m_settled) {
-        try {
-            discardPending();
-        } catch (const db::DbError &e) {
-            ui::showError(QStringLiteral("Yapılan değişiklikler geri alınamadı."), e, this);
-        }
-    }
+    if (!m_settled)
+        ui::undoOnClose([this] { discardPending(); }, this);
     movements::entryContext = movements::EntryContext::None;
     QDialog::done(result);
 }

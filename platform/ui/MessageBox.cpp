@@ -83,6 +83,15 @@ void showError(const db::DbError &error, QWidget *parent)
     showError(QString(), error, parent);
 }
 
+void undoOnClose(const std::function<void()> &undo, QWidget *parent)
+{
+    try {
+        undo();
+    } catch (const db::DbError &e) {
+        showError(QStringLiteral("Yapılan değişiklikler geri alınamadı."), e, parent);
+    }
+}
+
 void showErrorBox(const QString &serverText)
 {
     showMessage(serverText, QStringLiteral("Hata"), MsgIcon::Error);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace db {
@@ -31,5 +33,10 @@ void showError(const QString &sentence, const QString &detail = {}, QWidget *par
 // sentence follows, the server's text goes under them.
 void showError(const QString &action, const db::DbError &error, QWidget *parent = nullptr);
 void showError(const db::DbError &error, QWidget *parent = nullptr);
+
+// A window closed some other way than its own buttons (Alt+F4, the window manager)
+// runs its "Vazgeç" step `undo` here: a database failure is shown, never thrown out
+// of the close.
+void undoOnClose(const std::function<void()> &undo, QWidget *parent);
 
 } // namespace ui
