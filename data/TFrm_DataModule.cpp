@@ -47,6 +47,8 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
     db::Transaction *movement = IBTransaction;
     db::Transaction *edit = IBTransaction1;
+    // Idle, the two transactions move on every minute so no client holds back the server.
+    IdleCommit = new db::IdleCommitTimer({IBTransaction, IBTransaction1}, this);
 
     // Account datasets that change rows all carry CARI_KART's modify statements
     // (the totals, TOPLAM_BAKIYE, BAKIYE_DURUM and NOT_GOSTER are computed, so they are left out).

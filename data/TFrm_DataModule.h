@@ -36,6 +36,7 @@ public:
     db::Database *IBDatabase;
     db::Transaction *IBTransaction;  // movements, slip lines, notes, lists, reports
     db::Transaction *IBTransaction1; // account cards, groups, stock cards, definitions
+    db::IdleCommitTimer *IdleCommit;  // moves both on while nothing is pending
 
     db::Dataset *Tbl_Cari_Kart;
     db::Dataset *Tbl_Cari_Liste;

@@ -10,6 +10,7 @@ TFrm_DataModule_Firma::TFrm_DataModule_Firma(QObject *parent) : QObject(parent)
     IBDatabase->setObjectName(QStringLiteral("IBDatabase"));
     // Companies and users: an update that meets another copy's uncommitted change fails at once.
     IBTransaction = new db::Transaction(IBDatabase, db::Transaction::Options{true, true, false}, this);
+    IdleCommit = new db::IdleCommitTimer({IBTransaction}, this);
     IBTransaction->setObjectName(QStringLiteral("IBTransaction"));
 
     auto makeDataset = [this](const char *name, const QString &sql, const QString &table, bool withGenerator) {

@@ -19,6 +19,7 @@ public:
 
     db::Database *IBDatabase;
     db::Transaction *IBTransaction;
+    db::IdleCommitTimer *IdleCommit;
     db::Dataset *Tbl_Firmalar;
     db::Dataset *Tbl_Kullanicilar;
     db::Dataset *Tbl_Firma_Tanim;

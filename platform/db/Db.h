@@ -13,6 +13,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "Decimal.h"
+#include "IdleCommitTimer.h"
 #include "Query.h"
 #include "Script.h"
 #include "Transaction.h"

@@ -155,8 +155,10 @@ struct Statement::Impl
     // the server (which would touch a dead connection). The next use prepares again.
     void invalidate()
     {
-        if (cursor)
+        if (cursor) {
             cursor.reset();
+            transaction->noteCursorClosed();
+        }
         if (stmt)
             stmt.reset();
         inMeta.reset();
@@ -554,6 +556,8 @@ Transaction *Statement::transaction() const
 
 int Statement::execute()
 {
+    if (!isSelect())
+        d->transaction->notePendingWrite();
     return fb::guarded([&] {
         fb::Status st;
         d->ensurePrepared();
@@ -582,6 +586,7 @@ void Statement::openCursor()
         d->cursor.reset(d->stmt->openCursor(&st, d->transaction->handle(), meta.get(),
                                             buffer.empty() ? nullptr : buffer.data(), d->outMeta.get(), 0));
     });
+    d->transaction->noteCursorOpened();
 }
 
 // Fetches the next row into the output buffer and hands it to `decode`;
@@ -626,6 +631,7 @@ void Statement::closeCursor()
     if (!d->cursor)
         return;
     IResultSet *rs = d->cursor.detach();
+    d->transaction->noteCursorClosed();
     try {
         fb::Status st;
         rs->close(&st);

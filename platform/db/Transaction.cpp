@@ -67,7 +67,16 @@ void Transaction::commitRetaining()
         fb::Status st;
         m_handle->commitRetaining(&st);
     });
+    m_pendingWrites = false;
     Q_EMIT committed();
+}
+
+bool Transaction::commitIfIdle()
+{
+    if (!m_handle || m_pendingWrites || m_openCursors > 0)
+        return false;
+    commit();
+    return true;
 }
 
 void Transaction::rollbackRetaining()
@@ -78,6 +87,7 @@ void Transaction::rollbackRetaining()
         fb::Status st;
         m_handle->rollbackRetaining(&st);
     });
+    m_pendingWrites = false;
     Q_EMIT rolledBack();
 }
 
@@ -108,6 +118,7 @@ void Transaction::end(bool commit)
             m_handle->rollback(&st);
     });
     m_handle = nullptr; // commit() and rollback() release the interface themselves
+    m_pendingWrites = false;
 }
 
 } // namespace db

@@ -36,6 +36,19 @@ public:
     void start();
     void commitRetaining();
     void rollbackRetaining();
+    // Something was written (a statement other than a select ran) since the last
+    // commit or rollback.
+    bool hasPendingWrites() const { return m_pendingWrites; }
+    void notePendingWrite() { m_pendingWrites = true; }
+    // An idle long-lived transaction holds back the server's garbage collection for
+    // every user, and a commit retaining of a transaction that wrote nothing keeps
+    // its number. So when nothing is pending and no cursor is half read, the
+    // transaction ends; its next use starts a new one. Returns whether it ended.
+    bool commitIfIdle();
+    // Kept by Statement: cursors of this transaction not yet read to their end.
+    void noteCursorOpened() { ++m_openCursors; }
+    void noteCursorClosed() { --m_openCursors; }
+    int openCursors() const { return m_openCursors; }
     // Ends the transaction; the next use starts a new one. When the server refuses,
     // the transaction stays as it was, to be tried again or rolled back.
     void commit();
@@ -57,6 +70,8 @@ private:
     Database *m_database;
     Options m_options;
     Firebird::ITransaction *m_handle = nullptr;
+    bool m_pendingWrites = false;
+    int m_openCursors = 0;
 };
 
 } // namespace db

@@ -707,6 +707,37 @@ private Q_SLOTS:
         groups.next(); // nothing left pending from the failure before
     }
 
+    // An idle long-lived transaction moves on (the server's oldest active transaction with
+    // it); one holding unsaved writes keeps them pending.
+    void idleTransactionMovesOnPendingWorkStays()
+    {
+        auto currentNumber = [this] {
+            return Query::scalar(m_tr, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+        };
+        auto ds = kisiDataset();
+        ds->setFetchBatch(2);
+        ds->open();
+        const qint64 first = currentNumber();
+        // A list not read to its end keeps its transaction: its remaining rows still come.
+        QVERIFY(!m_tr->commitIfIdle());
+        QCOMPARE(ds->recordCount(), 3);
+        QVERIFY(m_tr->commitIfIdle());
+        QVERIFY(!m_tr->isActive());
+        QVERIFY(currentNumber() > first);
+        OtherUser monitor(m_path);
+        QVERIFY(Query::scalar(monitor.tr.get(), QStringLiteral("select mon$oldest_active from mon$database")).toLongLong() > first);
+        QCOMPARE(ds->field(QStringLiteral("AD")).asString(), QStringLiteral("Çağlar Işık")); // the buffer stays
+
+        ds->edit();
+        ds->setValue(QStringLiteral("AD"), QStringLiteral("kaydedilmedi"));
+        ds->post();
+        QVERIFY(m_tr->hasPendingWrites());
+        QVERIFY(!m_tr->commitIfIdle());
+        QCOMPARE(Query::scalar(monitor.tr.get(), QStringLiteral("select AD from KISI where ID = 1")).toString(), QStringLiteral("Çağlar Işık"));
+        m_tr->rollbackRetaining();
+        QVERIFY(!m_tr->hasPendingWrites());
+    }
+
     // A commit the server refuses leaves the transaction to be retried or rolled back.
     void failedCommitKeepsTransaction()
     {
