@@ -6,6 +6,7 @@
 // it holds no windows.
 
 #include "AppPaths.h"
+#include "CompanyDatabase.h"
 #include "CompanyFiles.h"
 #include "DbSettings.h"
 #include "EditorFormat.h"

@@ -1,6 +1,7 @@
 #include "Installer.h"
 #include "DemoData.h"
 
+#include "CompanyDatabase.h"
 #include "CompanyFiles.h"
 #include "Crypto.h"
 #include "DbSettings.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace setup {
@@ -22,15 +24,13 @@ namespace {
     throw std::runtime_error(message.toStdString());
 }
 
-void createFromScript(const QString &path, const QString &password, const QString &script)
+// "host:/path", "host/port:/path" or "host:C:\\path": the folder must be a full path on the server.
+void checkServerFolder(const QString &folder)
 {
-    db::Database::create(path, QStringLiteral("SYSDBA"), password, {});
-    db::Database database;
-    database.setFileName(path);
-    database.setPassword(password);
-    database.open();
-    db::runScript(database, script);
-    database.close();
+    const QString onServer = folder.mid(folder.indexOf(u':') + 1);
+    static const QRegularExpression windowsDrive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    if (!onServer.startsWith(u'/') && !windowsDrive.match(onServer).hasMatch())
+        fail(QStringLiteral("Sunucudaki veri tabanı klasörü tam yol olarak yazılmalı (ör. sunucu:/srv/veri): %1").arg(folder));
 }
 
 } // namespace
@@ -46,21 +46,29 @@ QStringList install(const InstallOptions &o)
         fail(QStringLiteral("Veri tabanı klasörü verilmedi."));
     if (o.adminName.trimmed().isEmpty() || o.adminPassword.isEmpty())
         fail(QStringLiteral("Yönetici adı ve şifresi boş olamaz."));
-    const QString folder = QDir(o.databaseFolder).absolutePath();
+    // A server folder is named as given and left to the server: nothing is
+    // looked at or written on this computer but the settings.
+    const bool onServer = data::CompanyFiles::isRemote(o.databaseFolder.trimmed());
+    const QString folder = onServer ? o.databaseFolder.trimmed() : QDir(o.databaseFolder).absolutePath();
+    if (onServer)
+        checkServerFolder(folder);
     const QString registry = data::CompanyFiles::registryPath(folder);
     const QString templ = data::CompanyFiles::templatePath(folder);
+    // Every database is looked for before anything is created.
     for (const QString &path : {registry, templ})
-        if (QFileInfo::exists(path))
+        if (data::databaseExists(path, o.dbPassword))
             fail(QStringLiteral("%1 zaten var; var olan veri tabanlarının üzerine yazılmaz.").arg(path));
-    if (!QDir().mkpath(QFileInfo(templ).absolutePath()))
+    if (!onServer && !QDir().mkpath(QFileInfo(templ).absolutePath()))
         fail(QStringLiteral("%1 klasörü oluşturulamadı.").arg(folder));
     if (!QDir().mkpath(o.settingsFolder))
         fail(QStringLiteral("%1 klasörü oluşturulamadı.").arg(o.settingsFolder));
 
     QStringList report;
-    createFromScript(registry, o.dbPassword, data::registrySchemaSql());
+    // The template first: in a server folder it needs both folders there, so
+    // a missing one is found before anything is created.
+    data::createDatabaseFromSchema(templ, o.dbPassword, data::companySchemaSql());
+    data::createDatabaseFromSchema(registry, o.dbPassword, data::registrySchemaSql());
     report << QStringLiteral("Firma veri tabanı oluşturuldu: %1").arg(registry);
-    createFromScript(templ, o.dbPassword, data::companySchemaSql());
     report << QStringLiteral("Boş şablon veri tabanı oluşturuldu: %1").arg(templ);
     data::DbSettings::write(o.settingsFolder + QStringLiteral("/Db_Ayar.ini"), folder, o.dbPassword);
     report << QStringLiteral("Ayar dosyası yazıldı: %1/Db_Ayar.ini").arg(o.settingsFolder);
@@ -78,12 +86,7 @@ QStringList install(const InstallOptions &o)
 
     if (!o.companyCode.trimmed().isEmpty()) {
         const QString dataName = newDataName(QDateTime::currentDateTime());
-        const QString companyFile = data::CompanyFiles::pathForNew(folder, dataName);
-        if (QFileInfo::exists(companyFile))
-            fail(QStringLiteral("%1 zaten var; var olan veri tabanlarının üzerine yazılmaz.").arg(companyFile));
-        if (!QFile::copy(templ, companyFile))
-            fail(QStringLiteral("Şablon veri tabanı %1 olarak kopyalanamadı.").arg(companyFile));
-        QFile::setPermissions(companyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        const QString companyFile = data::createCompanyDatabase(folder, dataName, o.dbPassword);
         const QString title = o.demo ? QStringLiteral("Örnek Ticaret ve Sanayi Ltd. Şti.") : o.companyCode.trimmed();
         db::Query::exec(&tr,
                         QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, IL, ILCE, TELEFON_1, "

@@ -3,6 +3,9 @@
 // registry database FIRMA.FDB and the template Bos_Data/DATA.FDB from the
 // schema, writes Ayarlar/Db_Ayar.ini beside the programs, adds the first
 // administrator and, when asked, a company (optionally filled with demo data).
+// The database folder may be on a Firebird server ("host:/path",
+// "host/port:/path"): then every database is created through the server and
+// only the settings are written on this computer.
 
 #include <QDate>
 #include <QString>

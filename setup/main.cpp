@@ -1,6 +1,8 @@
 // Kurulum: prepares a database folder and the settings beside the programs.
 #include "Installer.h"
 
+#include "DbError.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +18,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü, şablon veri tabanını ve ilk yöneticiyi hazırlar."));
     parser.addHelpOption();
-    const QCommandLineOption folderOpt(QStringLiteral("database-folder"), QStringLiteral("Veri tabanı klasörü."), QStringLiteral("DIR"));
+    const QCommandLineOption folderOpt(QStringLiteral("database-folder"), QStringLiteral("Veri tabanı klasörü: yerel bir klasör ya da sunucudaki klasör (sunucu:/yol, sunucu/port:/yol)."), QStringLiteral("DIR"));
     const QCommandLineOption adminOpt(QStringLiteral("admin"), QStringLiteral("İlk yöneticinin kullanıcı adı."), QStringLiteral("NAME"));
     const QCommandLineOption passwordOpt(QStringLiteral("password"),
                                          QStringLiteral("Yöneticinin şifresi; \"-\" standart girişten okur."), QStringLiteral("PASSWORD"));
@@ -55,6 +57,11 @@ int main(int argc, char **argv)
         for (const QString &line : setup::install(o))
             out << line << '\n';
         return 0;
+    } catch (const db::DbError &e) {
+        err << "Kurulum yapılamadı: " << e.sentence() << '\n';
+        if (!e.detail().isEmpty())
+            err << e.detail() << '\n';
+        return 1;
     } catch (const std::exception &e) {
         err << "Kurulum yapılamadı: " << QString::fromUtf8(e.what()) << '\n';
         return 1;
