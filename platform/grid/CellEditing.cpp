@@ -136,7 +136,7 @@ void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     try {
         datasetModel->setData(index, typed.value, Qt::EditRole);
     } catch (const db::DbError &error) {
-        ui::showErrorBox(error.text());
+        ui::showError(error);
     }
 }
 

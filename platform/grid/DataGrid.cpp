@@ -525,7 +525,7 @@ bool DataGrid::postEdits()
     try {
         m_dataset->post();
     } catch (const db::DbError &error) {
-        ui::showErrorBox(error.text());
+        ui::showError(error);
         m_link->followDataset();
         return false;
     }

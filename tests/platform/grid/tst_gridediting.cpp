@@ -572,7 +572,9 @@ private Q_SLOTS:
         press(Qt::Key_Down);
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.last().icon, ui::MsgIcon::Error);
-        QVERIFY2(messages.last().text.contains(serverWords), qPrintable(messages.last().text));
+        // A Turkish sentence, the server's own words under it.
+        QVERIFY2(messages.last().detail.contains(serverWords), qPrintable(messages.last().detail));
+        QVERIFY(!messages.last().text.isEmpty() && !messages.last().text.contains(serverWords));
         QCOMPARE(g.grid->currentRow(), 3);
         QCOMPARE(g.dataset->recNo(), 4);
         QCOMPARE(g.dataset->state(), DatasetState::Edit);

@@ -1,3 +1,4 @@
+#include "DbError.h"
 #include "MessageRecorder.h"
 #include "SafeApplication.h"
 
@@ -40,6 +41,37 @@ private Q_SLOTS:
         QCOMPARE(workingClicks, 1);
         QTest::mouseClick(&failing, Qt::LeftButton);
         QCOMPARE(recorder.messages().size(), 2);
+    }
+
+    // A database error reaches the user as a Turkish sentence by its kind, the
+    // server's own English text under it; errors of our own are Turkish already.
+    void databaseErrorsAreTurkishWithServerTextAsDetail_data()
+    {
+        QTest::addColumn<QString>("serverText");
+        QTest::addColumn<qlonglong>("gdsCode");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("lock conflict") << "lock conflict on no wait transaction" << qlonglong(335544345)
+                                       << "Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. Lütfen biraz sonra yeniden deneyin.";
+        QTest::newRow("connection lost") << "Error writing data to the connection." << qlonglong(335544727)
+                                         << "Veritabanı sunucusuyla bağlantı kurulamadı ya da bağlantı koptu. Sunucunun çalıştığını ve ağ bağlantısını denetleyin.";
+        QTest::newRow("unknown kind") << "some other failure" << qlonglong(335544999) << "Veritabanı işlemi tamamlanamadı.";
+        QTest::newRow("our own") << "Veri kümesi kapalı." << qlonglong(0) << "Veri kümesi kapalı.";
+    }
+    void databaseErrorsAreTurkishWithServerTextAsDetail()
+    {
+        QFETCH(QString, serverText);
+        QFETCH(qlonglong, gdsCode);
+        QFETCH(QString, sentence);
+        MessageRecorder recorder;
+        QPushButton button("Kaydet");
+        QObject::connect(&button, &QPushButton::clicked, &button, [&] {
+            throw db::DbError(serverText, -901, QString(), long(gdsCode));
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.last().text, sentence);
+        QCOMPARE(recorder.last().detail, gdsCode ? serverText : QString());
     }
 
     void exceptionOfUnknownTypeIsShownToo()
