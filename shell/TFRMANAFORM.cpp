@@ -267,6 +267,12 @@ void TFRMANAFORM::activatePage(int index, bool shiftHeld)
     page(index)->pageShow(shiftHeld);
 }
 
+void TFRMANAFORM::reloadActivePage()
+{
+    if (m_activePage >= 0)
+        page(m_activePage)->pageShow(false);
+}
+
 void TFRMANAFORM::dxBarLargeButton3Click()
 {
     activatePage(PageHome, shiftHeld());

@@ -43,6 +43,8 @@ public:
     // its show step. Asking for the page that is already visible does nothing.
     void activatePage(int index, bool shiftHeld);
     int activePage() const { return m_activePage; }
+    // Shows the current page anew, e.g. after the database was connected again.
+    void reloadActivePage();
 
     // Runs a command of the navigation tree (NavigationTree::Command); a heading's does nothing.
     void runCommand(int command);

@@ -1,6 +1,7 @@
 #include "Termination.h"
 
 #include "Db.h"
+#include "MessageBox.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
 #include "TerminationWatcher.h"
@@ -31,6 +32,33 @@ void endSession()
     }
     if (Frm_DataModule_Firma)
         Frm_DataModule_Firma->IBDatabase->close();
+}
+
+void handleLostConnection(const db::DbError &error, const std::function<void()> &reload,
+                          const std::function<void()> &quit)
+{
+    const QString question = QStringLiteral("Veritabanı bağlantısı koptu.\nYeniden bağlanılsın mı? "
+                                            "(Hayır: program kapanır)\n\nAyrıntılar: %1")
+                                 .arg(error.text());
+    if (ui::showMessage(question, QStringLiteral("Bağlantı Koptu"), ui::MsgIcon::Warning, ui::MsgButtons::YesNo)
+        == ui::MsgAnswer::Yes) {
+        try {
+            for (db::Database *database : {Frm_DataModule ? Frm_DataModule->IBDatabase : nullptr,
+                                           Frm_DataModule_Firma ? Frm_DataModule_Firma->IBDatabase : nullptr}) {
+                if (!database || database->fileName().isEmpty())
+                    continue;
+                database->close();
+                database->open();
+            }
+            if (reload)
+                reload();
+            return;
+        } catch (const db::DbError &e) {
+            ui::showError(QStringLiteral("Veritabanına yeniden bağlanılamadı; program kapanacak."), e);
+        }
+    }
+    endSession();
+    quit();
 }
 
 void installTerminationHandling(QObject *owner, std::function<void()> quit)

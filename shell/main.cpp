@@ -1,4 +1,5 @@
 // Mirdane: the application. Signs in, then runs the main window until it closes.
+#include "TFRMANAFORM.h"
 #include "TFrm_Giris.h"
 
 #include "AccountSearch.h"
@@ -25,6 +26,16 @@ int main(int argc, char **argv)
     reporting::designReport = reporting::openReportDesigner;
     // Ended by the system: undo what is pending and disconnect before exiting.
     shell::installTerminationHandling(&app, [] { QCoreApplication::exit(0); });
+    // A connection found gone is said once; the user connects again or closes.
+    app.setConnectionLostHandler([](const db::DbError &error) {
+        shell::handleLostConnection(
+            error,
+            [] {
+                if (auto *window = qobject_cast<TFRMANAFORM *>(TFrm_Giris::mainWindow()))
+                    window->reloadActivePage();
+            },
+            [] { QCoreApplication::exit(1); });
+    });
     {
         TFrm_Giris signIn;
         signIn.exec();

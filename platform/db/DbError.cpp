@@ -15,6 +15,22 @@ bool DbError::isLockConflict() const
     return m_gdsCode == isc_lock_conflict || m_gdsCode == isc_update_conflict || m_gdsCode == isc_deadlock;
 }
 
+bool DbError::isConnectionLost() const
+{
+    switch (m_gdsCode) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_conn_lost:
+    case isc_lost_db_connection:
+    case isc_shutdown:
+    case isc_att_shutdown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DbError::sentence() const
 {
     if (!fromServer())
@@ -45,6 +61,7 @@ QString DbError::sentence() const
     case isc_conn_lost:
     case isc_lost_db_connection:
     case isc_shutdown:
+    case isc_att_shutdown:
         return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da bağlantı koptu. "
                               "Sunucunun çalıştığını ve ağ bağlantısını denetleyin.");
     case isc_io_error:

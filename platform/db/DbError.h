@@ -30,6 +30,8 @@ public:
     QString detail() const { return fromServer() ? m_text : QString(); }
     // Another user holds or changed the row (lock conflict, update conflict, deadlock).
     bool isLockConflict() const;
+    // The connection to the database is gone (network, server shut down, attachment ended).
+    bool isConnectionLost() const;
 
 private:
     QString m_text;

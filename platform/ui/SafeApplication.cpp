@@ -23,13 +23,29 @@ bool SafeApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError &e) {
-        showError(e);
+        showDatabaseError(e);
     } catch (const std::exception &e) {
         showErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
         showErrorBox(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
     return false;
+}
+
+void SafeApplication::showDatabaseError(const db::DbError &error)
+{
+    if (!error.isConnectionLost() || !m_connectionLost) {
+        showError(error);
+        return;
+    }
+    if (m_handlingLostConnection)
+        return;
+    m_handlingLostConnection = true;
+    try {
+        m_connectionLost(error);
+    } catch (...) {
+    }
+    m_handlingLostConnection = false;
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "Termination.h"
 
 #include "Db.h"
+#include "MessageRecorder.h"
 #include "TFrm_DataModule.h"
 
 #include <QDialog>
@@ -45,6 +46,50 @@ private Q_SLOTS:
         QVERIFY(!dm()->IBDatabase->isOpen());
         QCOMPARE(m_company->committed(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 0);
         dm()->IBDatabase->open();
+    }
+
+    // The connection ended under the program (the server ended the attachment): the loss
+    // is recognised, said once, and the user either connects again or closes.
+    void lostConnectionReconnectsOrCloses_data()
+    {
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("Evet: connect again") << true;
+        QTest::newRow("Hayır: close") << false;
+    }
+    void lostConnectionReconnectsOrCloses()
+    {
+        QFETCH(bool, reconnect);
+        m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI) values (1, 'Akın Ticaret')"));
+        const qint64 attachment =
+            Query::scalar(dm()->IBTransaction, QStringLiteral("select current_connection from rdb$database")).toLongLong();
+        {
+            Database admin;
+            admin.setFileName(dm()->IBDatabase->fileName());
+            admin.open();
+            Transaction tr(&admin);
+            Query::exec(&tr, QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(attachment));
+            tr.commit();
+        }
+        try {
+            Query::scalar(dm()->IBTransaction, QStringLiteral("select count(*) from CARI_KART"));
+            QFAIL("the ended connection still answered");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isConnectionLost(), qPrintable(e.text()));
+            ui::MessageRecorder recorder;
+            recorder.queueAnswer(reconnect ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
+            bool reloaded = false, quit = false;
+            shell::handleLostConnection(e, [&] { reloaded = true; }, [&] { quit = true; });
+            QCOMPARE(recorder.messages().size(), 1);
+            QVERIFY(recorder.last().text.startsWith(QStringLiteral("Veritabanı bağlantısı koptu.")));
+            QCOMPARE(reloaded, reconnect);
+            QCOMPARE(quit, !reconnect);
+        }
+        if (reconnect) {
+            QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select count(*) from CARI_KART")).toInt(), 1);
+        } else {
+            QVERIFY(!dm()->IBDatabase->isOpen());
+            dm()->IBDatabase->open();
+        }
     }
 };
 

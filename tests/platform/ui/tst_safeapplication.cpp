@@ -74,6 +74,30 @@ private Q_SLOTS:
         QCOMPARE(recorder.last().detail, gdsCode ? serverText : QString());
     }
 
+    // A lost connection goes to the handler, not to an error box; a second loss met
+    // while the handler asks is not said again.
+    void lostConnectionGoesToItsHandlerOnce()
+    {
+        auto *app = static_cast<SafeApplication *>(QCoreApplication::instance());
+        MessageRecorder recorder;
+        QPushButton button("Kaydet");
+        const db::DbError lost(QStringLiteral("connection shutdown"), -902, QString(), 335544856);
+        QObject::connect(&button, &QPushButton::clicked, &button, [&] { throw lost; });
+        button.show();
+        int handled = 0;
+        app->setConnectionLostHandler([&](const db::DbError &e) {
+            ++handled;
+            QVERIFY(e.isConnectionLost());
+            QTest::mouseClick(&button, Qt::LeftButton); // fails again while being handled
+        });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(handled, 1);
+        QVERIFY(recorder.messages().isEmpty());
+        app->setConnectionLostHandler(nullptr);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(recorder.messages().size(), 1); // without a handler: the Turkish error box
+    }
+
     void exceptionOfUnknownTypeIsShownToo()
     {
         MessageRecorder recorder;
