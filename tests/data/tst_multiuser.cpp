@@ -6,6 +6,8 @@
 #include "TempDatabase.h"
 
 #include "Database.h"
+#include "Dataset.h"
+#include "DbError.h"
 #include "Decimal.h"
 #include "Query.h"
 #include "Schema.h"
@@ -131,31 +133,92 @@ private Q_SLOTS:
         checkBook(path, QString(), expected);
     }
 
-    void clientsThroughTheServerNeverRefuseEachOther()
+    // A fresh company book on the private server, in `dir`; skips (or fails under CI)
+    // when the run started no server.
+    static QString serverBook(const QTemporaryDir &dir, const QString &password)
     {
         const QString server = qEnvironmentVariable("MIRDANE_TEST_SERVER");
-        if (server.isEmpty()) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                              | QFile::WriteOther | QFile::ExeOther);
+        const QString path = server + u':' + dir.path() + QStringLiteral("/ORTAK.FDB");
+        Database::create(path, QStringLiteral("SYSDBA"), password, {16384, false});
+        Database database;
+        database.setFileName(path);
+        database.setPassword(password);
+        database.open();
+        runScript(database, data::companySchemaSql());
+        return path;
+    }
+
+    static bool serverStarted()
+    {
+        return !qEnvironmentVariable("MIRDANE_TEST_SERVER").isEmpty();
+    }
+
+    void clientsThroughTheServerNeverRefuseEachOther()
+    {
+        if (!serverStarted()) {
             if (qEnvironmentVariableIsSet("MIRDANE_REQUIRE_SERVER"))
                 QFAIL("MIRDANE_REQUIRE_SERVER is set but no test server was started");
             QSKIP("no private Firebird server started for this run (scripts/firebird-server start)");
         }
         const QString password = serverPassword();
         QTemporaryDir dir;
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                              | QFile::WriteOther | QFile::ExeOther);
-        const QString path = server + u':' + dir.path() + QStringLiteral("/ORTAK.FDB");
-        Database::create(path, QStringLiteral("SYSDBA"), password, {16384, false});
-        {
-            Database database;
-            database.setFileName(path);
-            database.setPassword(password);
-            database.open();
-            runScript(database, data::companySchemaSql());
-        }
+        const QString path = serverBook(dir, password);
         prepareBook(path, password);
         const Expected expected = runClients(path, password);
         QVERIFY(expected.movements > 0);
         checkBook(path, password, expected);
+    }
+
+    // Two users change the same movement through the server: the second is told, sees the
+    // first one's value, and overwrites nothing.
+    void sameMovementChangedTwiceThroughTheServer()
+    {
+        if (!serverStarted()) {
+            if (qEnvironmentVariableIsSet("MIRDANE_REQUIRE_SERVER"))
+                QFAIL("MIRDANE_REQUIRE_SERVER is set but no test server was started");
+            QSKIP("no private Firebird server started for this run (scripts/firebird-server start)");
+        }
+        const QString password = serverPassword();
+        QTemporaryDir dir;
+        const QString path = serverBook(dir, password);
+        prepareBook(path, password);
+        struct User
+        {
+            Database db;
+            std::unique_ptr<Transaction> tr;
+            std::unique_ptr<Dataset> movements;
+        } users[2];
+        for (User &u : users) {
+            u.db.setFileName(path);
+            u.db.setPassword(password);
+            u.db.open();
+            u.tr = std::make_unique<Transaction>(&u.db);
+            u.movements = std::make_unique<Dataset>(u.tr.get());
+            u.movements->setSelectSql(QStringLiteral("select * from CARI_HAREKET order by ID"));
+            u.movements->setModifyTable(QStringLiteral("CARI_HAREKET"));
+        }
+        Query::exec(users[0].tr.get(), QStringLiteral(
+            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (1, 1, current_date, 'B', 100, 'CH')"));
+        users[0].tr->commitRetaining();
+        for (User &u : users)
+            u.movements->open();
+        auto change = [](User &u, qint64 amount) {
+            u.movements->edit();
+            u.movements->setValue(QStringLiteral("TUTAR"), QVariant::fromValue(Decimal(amount, 0)));
+            u.movements->post();
+            u.tr->commitRetaining();
+        };
+        change(users[0], 150);
+        QVERIFY_THROWS_EXCEPTION(ConflictError, change(users[1], 175));
+        QCOMPARE(users[1].movements->field(QStringLiteral("TUTAR")).asDecimal(), Decimal(150, 0));
+        QCOMPARE(values::toDecimal(Query::scalar(users[1].tr.get(), QStringLiteral("select TOPLAM_BORC from CARI_KART where ID = 1"))),
+                 Decimal(150, 0));
+        // Seeing the other's value, the second user can now make a change of their own.
+        change(users[1], 175);
+        QCOMPARE(values::toDecimal(Query::scalar(users[0].tr.get(), QStringLiteral("select TUTAR from CARI_HAREKET where ID = 1"))),
+                 Decimal(175, 0));
     }
 };
 
