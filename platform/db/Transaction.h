@@ -10,9 +10,10 @@ namespace db {
 
 class Database;
 
-// A long-lived read-committed transaction. It starts on first use and is never
-// ended during a run: commitRetaining() and rollbackRetaining() make changes
-// permanent or undo them while keeping the transaction (and its open cursors).
+// A long-lived read-committed transaction. It starts on first use;
+// commitRetaining() and rollbackRetaining() make changes permanent or undo them
+// while keeping the transaction (and its open cursors). It ends only when it is
+// idle (commitIfIdle) or on request, and starts again on its next use.
 class Transaction : public QObject
 {
     Q_OBJECT
