@@ -6,20 +6,12 @@
 #include "TFrm_DataModule_Firma.h"
 #include "TerminationWatcher.h"
 
-#include <QApplication>
-#include <QDialog>
 
 namespace shell {
 
 void endSession()
 {
-    // Modal windows first: closing them undoes what they hold, as "Vazgeç" does.
-    for (int guard = 0; guard < 32; ++guard) {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            break;
-        dialog->reject();
-    }
+    // What any open window holds is undone as its "Vazgeç" would: both transactions roll back.
     if (Frm_DataModule) {
         for (db::Transaction *tr : {Frm_DataModule->IBTransaction, Frm_DataModule->IBTransaction1}) {
             try {

@@ -1,7 +1,8 @@
 #pragma once
 // How the program ends when the system asks it to (SIGTERM, the desktop session
-// ending, Ctrl+C): open windows are left as their "Vazgeç" leaves them, pending
-// work is rolled back and the databases are disconnected, then the program exits.
+// ending, Ctrl+C): pending work is rolled back, as the open windows' "Vazgeç"
+// would, and the databases are disconnected; then the program exits at once,
+// without unwinding the modal windows' event loops (which could go on working).
 
 #include <functional>
 

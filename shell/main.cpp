@@ -10,6 +10,9 @@
 #include "TFrm_DataModule_Rapor.h"
 #include "Termination.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
     ui::SafeApplication app(argc, argv);
@@ -25,7 +28,10 @@ int main(int argc, char **argv)
     // Every "Çıktı Tasarla" and the preview's "Tasarla" open the report designer.
     reporting::designReport = reporting::openReportDesigner;
     // Ended by the system: undo what is pending and disconnect before exiting.
-    shell::installTerminationHandling(&app, [] { QCoreApplication::exit(0); });
+    shell::installTerminationHandling(&app, [] {
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
     // A connection found gone is said once; the user connects again or closes.
     app.setConnectionLostHandler([](const db::DbError &error) {
         shell::handleLostConnection(

@@ -7,9 +7,7 @@
 #include "MessageRecorder.h"
 #include "TFrm_DataModule.h"
 
-#include <QDialog>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -30,19 +28,14 @@ private Q_SLOTS:
     void terminationUndoesPendingWorkAndQuits()
     {
         m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI) values (1, 'Akın Ticaret')"));
-        // A movement posted but not saved, and a modal window open over it.
+        // A movement posted but not saved.
         Query::exec(dm()->IBTransaction, QStringLiteral(
             "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (1, 1, current_date, 'B', 10, 'CH')"));
         bool quit = false;
         QObject owner;
         shell::installTerminationHandling(&owner, [&] { quit = true; });
-        bool dialogRejected = false;
-        QTimer::singleShot(0, this, [] { ::raise(SIGTERM); });
-        QDialog dialog;
-        connect(&dialog, &QDialog::rejected, this, [&] { dialogRejected = true; });
-        dialog.exec(); // left by the termination
+        ::raise(SIGTERM);
         QTRY_VERIFY(quit);
-        QVERIFY(dialogRejected);
         QVERIFY(!dm()->IBDatabase->isOpen());
         QCOMPARE(m_company->committed(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 0);
         dm()->IBDatabase->open();
