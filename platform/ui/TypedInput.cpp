@@ -119,4 +119,13 @@ std::optional<QVariant> acceptEditor(QLineEdit *edit, const InputType &type, QWi
     return std::nullopt;
 }
 
+void answerOnLeave(QLineEdit *edit, const InputType &type)
+{
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, type] {
+        // A closing window is marked hidden before its editors lose the focus.
+        if (edit->isVisible() && !edit->window()->isHidden())
+            acceptEditor(edit, type);
+    });
+}
+
 } // namespace ui

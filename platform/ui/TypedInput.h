@@ -54,4 +54,9 @@ void prepareEditor(QLineEdit *edit, const InputType &type, Qt::Alignment numberA
 // editor losing the focus to the button that reads it again).
 std::optional<QVariant> acceptEditor(QLineEdit *edit, const InputType &type, QWidget *parent = nullptr);
 
+// For an editor whose value is read later (a filter's dates): text it cannot read
+// is answered as the editor is left, as acceptEditor does; not while its window
+// closes.
+void answerOnLeave(QLineEdit *edit, const InputType &type);
+
 } // namespace ui
