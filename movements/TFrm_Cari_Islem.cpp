@@ -474,7 +474,7 @@ void TFrm_Cari_Islem::wireEditors()
     }
     connect(ed20, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
-            setPending(QStringLiteral("NOTLAR"), db::values::textOrNull(ed20->toPlainText()));
+            setPending(QStringLiteral("NOTLAR"), db::values::noteOrNull(ed20->toPlainText()));
     });
     connect(ed3, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { setPending(QStringLiteral("EVRAK_TIPI"), ed3->itemData(index)); });

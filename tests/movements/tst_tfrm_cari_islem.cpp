@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -462,6 +463,19 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("2026-09-03/2026-10-03/1234.00"));
         QVERIFY(recorder.messages().isEmpty());
+    }
+
+    void noteOfBlanksIsStoredAsNone()
+    {
+        m_company->exec(QStringLiteral("update CARI_HAREKET set NOTLAR = 'eski not' where ID = 1"));
+        dm()->pointMovementsToAccount(1, kAccountMovementsSql);
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        w.ed20->setPlainText(QStringLiteral(" \n\n\t "));
+        w.cxButton4->click();
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET where ID = 1 and NOTLAR is null")).toInt(), 1);
     }
 
     void savingNeedsASide_data()
