@@ -2,6 +2,7 @@
 #include "Accounts.h"
 
 #include "AppPaths.h"
+#include "ButtonKey.h"
 #include "Db.h"
 #include "EnterAsTab.h"
 #include "MessageBox.h"
@@ -89,6 +90,8 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(QWidget *parent) : QDialog(parent)
     connect(cxButton1, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton3Click);
+    ui::giveKey(cxButton1, QKeySequence(Qt::Key_Insert));
+    ui::giveKey(cxButton2, QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(ozelKodEditor, &ui::RecentValueEdit::ellipsisClicked, this, &TFrm_Cari_Kart::ozelKodEllipsisClick);
     connect(ozelKodEditor, &ui::RecentValueEdit::valueAccepted, this, [this](const QString &value) {
         if (!m_loading && value != card()->field(kOzelKodField).asString())

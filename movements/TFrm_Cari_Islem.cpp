@@ -3,6 +3,7 @@
 
 #include "AccountPanel.h"
 #include "AuditDialog.h"
+#include "ButtonKey.h"
 #include "Db.h"
 #include "EnterAsTab.h"
 #include "Formats.h"
@@ -454,6 +455,8 @@ void TFrm_Cari_Islem::wireEditors()
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton3Click);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton4Click);
     connect(cxButton5, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton5Click);
+    ui::giveKey(cxButton1, QKeySequence(Qt::Key_Insert));
+    ui::giveKey(cxButton4, QKeySequence(Qt::CTRL | Qt::Key_S));
 
     // Typed values are pending in the row until the next post.
     const std::pair<QLineEdit *, const char *> texts[] = {

@@ -11,6 +11,7 @@
 // of platform/db (db::Decimal).
 
 #include "AliasRegistry.h"
+#include "ButtonKey.h"
 #include "CapsLock.h"
 #include "EnterAsTab.h"
 #include "Formats.h"

@@ -113,6 +113,29 @@ private Q_SLOTS:
                  stored.isEmpty() ? 1 : 0);
     }
 
+    // Ins is "Cari Ekle" and Ctrl+S is "Kaydet"; the tooltips say so.
+    void keysForAddAndSave()
+    {
+        prepareNewAccount();
+        TFrm_Cari_Kart::groupPreset = true;
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.cxButton1->toolTip(), QStringLiteral("Cari Ekle (Ins)"));
+        QCOMPARE(w.cxButton2->toolTip(), QStringLiteral("Kaydet (Ctrl+S)"));
+        QLineEdit *title = w.textEditor(QStringLiteral("UNVANI"));
+        title->setText(QStringLiteral("Birinci"));
+        QTest::keyClick(title, Qt::Key_Insert);
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(title));
+        title->setText(QStringLiteral("İkinci"));
+        QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(m_company->committed(QStringLiteral("select list(UNVANI, ',') from (select UNVANI from CARI_KART order by ID)"))
+                     .toString(),
+                 QStringLiteral("Birinci,İkinci"));
+    }
+
     void newAccountTakesThePresetGroupAndSaves()
     {
         prepareNewAccount();

@@ -478,6 +478,31 @@ private Q_SLOTS:
         QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET where ID = 1 and NOTLAR is null")).toInt(), 1);
     }
 
+    // Ctrl+S is "Kaydet" and Ins is "İşlem Ekle" from any editor; the tooltips say so.
+    void keysForSaveAndAdd()
+    {
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.cxButton1->toolTip(), QStringLiteral("İşlem Ekle (Ins)"));
+        QCOMPARE(w.cxButton4->toolTip(), QStringLiteral("Kaydet (Ctrl+S)"));
+        w.ed4->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(pending(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.ed1));
+        chooseSide(w, QStringLiteral("A"));
+        // The amount still in its editor is taken by the key as by the button.
+        w.ed5->setFocus();
+        w.ed5->setText(QStringLiteral("75"));
+        QTest::keyClick(w.ed5, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 3);
+        QCOMPARE(committed(QStringLiteral("select TOPLAM_ALACAK from CARI_KART where ID = 1")).value<Decimal>(),
+                 Decimal::fromInt(105));
+    }
+
     void savingNeedsASide_data()
     {
         QTest::addColumn<bool>("deleteIt");
