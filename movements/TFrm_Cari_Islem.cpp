@@ -797,7 +797,15 @@ void TFrm_Cari_Islem::cxButton4Click()
     // it without writing it again.
     if (isEditing(movement()))
         movement()->cancel();
-    movement()->fullRefresh();
+    // Read again, the list may hold the movement elsewhere (a new one by its date):
+    // the cursor stays on the movement just saved.
+    const QVariant saved = movement()->value(QStringLiteral("ID"));
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        movement()->fullRefresh();
+        if (!db::values::equal(movement()->value(QStringLiteral("ID")), saved))
+            movement()->locate(QStringLiteral("ID"), saved);
+    }
     rereadAccount();
     m_settled = true;
     for (const RecentField &entry : kRecent)
