@@ -24,5 +24,6 @@
 #include "Shell.h"
 #include "ShellRecorder.h"
 #include "TextEncoding.h"
+#include "Translations.h"
 #include "TypedInput.h"
 #include "WorkArea.h"
