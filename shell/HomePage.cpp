@@ -233,5 +233,6 @@ void HomePage::ExceleAktarClick()
 {
     if (!cxGrid1->postEdits())
         return;
+    cxGrid1->setExportName(QStringLiteral("Vade Listesi"));
     cxGrid1->exportWithDialog(this);
 }

@@ -14,6 +14,7 @@
 #include "ButtonKey.h"
 #include "CapsLock.h"
 #include "EnterAsTab.h"
+#include "ExportFile.h"
 #include "Formats.h"
 #include "IniFile.h"
 #include "LayoutFile.h"
