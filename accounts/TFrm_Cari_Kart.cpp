@@ -2,6 +2,7 @@
 #include "Accounts.h"
 
 #include "AppPaths.h"
+#include "ButtonKey.h"
 #include "Db.h"
 #include "EnterAsTab.h"
 #include "MessageBox.h"
@@ -89,6 +90,8 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(QWidget *parent) : QDialog(parent)
     connect(cxButton1, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Cari_Kart::cxButton3Click);
+    ui::giveKey(cxButton1, QKeySequence(Qt::Key_Insert));
+    ui::giveKey(cxButton2, QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(ozelKodEditor, &ui::RecentValueEdit::ellipsisClicked, this, &TFrm_Cari_Kart::ozelKodEllipsisClick);
     connect(ozelKodEditor, &ui::RecentValueEdit::valueAccepted, this, [this](const QString &value) {
         if (!m_loading && value != card()->field(kOzelKodField).asString())
@@ -173,6 +176,9 @@ void TFrm_Cari_Kart::buildLayout()
             notlarEditor = new QPlainTextEdit;
             notlarEditor->setFixedHeight(64);
             notlarEditor->setTabChangesFocus(true);
+            // Enter walks on through the card as everywhere else in it: a habitual Enter
+            // must not leave a line break behind as a note. Shift+Enter breaks a line.
+            notlarEditor->setProperty("enterAsTab", true);
             editor = notlarEditor;
             break;
         }
@@ -292,8 +298,15 @@ void TFrm_Cari_Kart::commitOpenEditor()
             acceptValue(it.key(), db::values::textOrNull(it.value()->text()));
     if (ozelKodEditor->text() != card()->field(kOzelKodField).asString())
         acceptValue(kOzelKodField, db::values::textOrNull(ozelKodEditor->text()));
-    if (notlarEditor->toPlainText() != card()->field(kNotesField).asString())
-        acceptValue(kNotesField, db::values::textOrNull(notlarEditor->toPlainText()));
+    if (notesChanged())
+        acceptValue(kNotesField, db::values::noteOrNull(notlarEditor->toPlainText()));
+}
+
+bool TFrm_Cari_Kart::notesChanged() const
+{
+    // A note of blanks and line breaks is stored as no note.
+    return !db::values::equal(db::values::noteOrNull(notlarEditor->toPlainText()),
+                              db::values::noteOrNull(card()->field(kNotesField).asString()));
 }
 
 void TFrm_Cari_Kart::cxButton1Click()
@@ -365,9 +378,8 @@ void TFrm_Cari_Kart::ozelKodEllipsisClick()
 bool TFrm_Cari_Kart::eventFilter(QObject *watched, QEvent *event)
 {
     // The notes memo hands its text to the record when it is left.
-    if (watched == notlarEditor && event->type() == QEvent::FocusOut && !m_loading
-        && notlarEditor->toPlainText() != card()->field(kNotesField).asString())
-        acceptValue(kNotesField, db::values::textOrNull(notlarEditor->toPlainText()));
+    if (watched == notlarEditor && event->type() == QEvent::FocusOut && !m_loading && notesChanged())
+        acceptValue(kNotesField, db::values::noteOrNull(notlarEditor->toPlainText()));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -63,6 +63,7 @@ private:
     // Posts the edited value of `field` and re-reads the row through its refresh statement.
     void acceptValue(const QString &field, const QVariant &value);
     void commitOpenEditor();
+    bool notesChanged() const;
     void applyGroupPreset();
     void fillGroups();
     QString recentListPath() const;

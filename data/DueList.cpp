@@ -1,6 +1,9 @@
 #include "DueList.h"
 
+#include "Formats.h"
 #include "TFrm_DataModule.h"
+
+#include <QStringList>
 
 namespace data {
 namespace {
@@ -14,7 +17,19 @@ QVariant dateOrNull(const std::optional<QDate> &date)
     return date ? QVariant(*date) : QVariant();
 }
 
+QString dateText(const std::optional<QDate> &date)
+{
+    return date ? ui::formatDate(*date) : QStringLiteral("...");
+}
+
 } // namespace
+
+QString DueList::s_description;
+
+QString DueList::description()
+{
+    return s_description;
+}
 
 void DueList::reload(const QString &sql, const QVariantMap &params)
 {
@@ -32,11 +47,13 @@ void DueList::showDueOn(const QDate &today)
     reload(kSelect + QStringLiteral("FROM CARI_HAREKET\n") + kJoin +
                QStringLiteral("WHERE VADE_TARIHI=:TAR1 \nORDER BY VADE_TARIHI "),
            {{QStringLiteral("TAR1"), today}});
+    s_description = QStringLiteral("Vadesi bugün olanlar (%1)").arg(ui::formatDate(today));
 }
 
 void DueList::showAll()
 {
     reload(kSelect + QStringLiteral("FROM CARI_HAREKET \n") + kJoin + QStringLiteral("ORDER BY VADE_TARIHI"), {});
+    s_description = QStringLiteral("Tümü");
 }
 
 QString DueList::rangeSql(const DueRange &range)
@@ -61,6 +78,12 @@ void DueList::showRange(const DueRange &range)
         params.insert(QStringLiteral("TARIH4"), dateOrNull(range.dueTo));
     }
     reload(rangeSql(range), params);
+    QStringList parts;
+    if (range.movementFrom)
+        parts << QStringLiteral("İşlem tarihi %1 - %2").arg(dateText(range.movementFrom), dateText(range.movementTo));
+    if (range.dueFrom)
+        parts << QStringLiteral("Vade tarihi %1 - %2").arg(dateText(range.dueFrom), dateText(range.dueTo));
+    s_description = parts.isEmpty() ? QStringLiteral("Tümü") : parts.join(QStringLiteral(", "));
 }
 
 } // namespace data

@@ -26,9 +26,13 @@ public:
     // end matches nothing and an end without a start is ignored. No range lists everything.
     static void showRange(const DueRange &range);
     static QString rangeSql(const DueRange &range);
+    // What the list shows now, in words: "Vadesi bugün olanlar (13.12.2026)", "Tümü",
+    // "İşlem tarihi 01.12.2026 - 31.12.2026, vade tarihi ...".
+    static QString description();
 
 private:
     static void reload(const QString &sql, const QVariantMap &params);
+    static QString s_description;
 };
 
 } // namespace data

@@ -274,8 +274,15 @@ void TFrm_Cari_Hareket::updateNoteButtons()
 
 void TFrm_Cari_Hareket::rereadAccount()
 {
+    // The account is the movements' master: reading it again re-opens the list,
+    // which would start at the top. The list goes back to the movement it stood on
+    // (the one just saved), or stays at the top when that movement is gone.
+    db::Dataset *m = movement();
+    const QVariant id = m->isActive() && !m->isEmpty() ? m->value(QStringLiteral("ID")) : QVariant();
     if (account()->isActive())
         account()->fullRefresh();
+    if (!db::values::isNull(id) && m->isActive() && !db::values::equal(m->value(QStringLiteral("ID")), id))
+        m->locate(QStringLiteral("ID"), id);
     updateNoteButtons();
 }
 

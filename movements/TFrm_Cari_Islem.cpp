@@ -3,6 +3,7 @@
 
 #include "AccountPanel.h"
 #include "AuditDialog.h"
+#include "ButtonKey.h"
 #include "Db.h"
 #include "EnterAsTab.h"
 #include "Formats.h"
@@ -15,6 +16,7 @@
 #include "RecentValueEdit.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
+#include "TypedInput.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -194,7 +196,7 @@ void TFrm_Cari_Islem::buildLayout()
     auto *g1 = new QGridLayout(GroupBox1);
     g1->setVerticalSpacing(4);
     ed1 = new QLineEdit;
-    ed1->setInputMask(QStringLiteral("99.99.9999;_"));
+    ui::prepareEditor(ed1, ui::InputType::date());
     ed1->setFixedWidth(100);
     ed2 = new QComboBox;
     ed2->setPlaceholderText(kChoose);
@@ -337,7 +339,7 @@ void TFrm_Cari_Islem::buildLayout()
     g2->setHorizontalSpacing(8);
     ed6 = new QLineEdit;
     ed7 = new QLineEdit;
-    ed7->setInputMask(QStringLiteral("99.99.9999;_"));
+    ui::prepareEditor(ed7, ui::InputType::date());
     ed7->setFixedWidth(100);
     cxDBLabel1 = new QLabel;
     cxDBLabel1->setObjectName(QStringLiteral("VADE"));
@@ -435,6 +437,10 @@ void TFrm_Cari_Islem::buildLayout()
     // in above. (Reordering compound editors with setTabOrder scatters their
     // inner widgets through the chain.)
     setFixedSize(753, 554);
+    QWidget *const editors[] = {ed1,  ed2,  ed3,  ed4,  ed5,  ed6,  ed7,  ed8,  ed9,  ed10,
+                                ed11, ed12, ed13, ed14, ed15, ed16, ed17, ed18, ed19, ed20};
+    for (int i = 0; i < 20; ++i)
+        editors[i]->setObjectName(QStringLiteral("ed%1").arg(i + 1));
 
     // Delete clears the side, the kind, own/endorsed and the due date.
     for (QWidget *w : {static_cast<QWidget *>(ed2), static_cast<QWidget *>(ed3), static_cast<QWidget *>(ed11),
@@ -449,6 +455,8 @@ void TFrm_Cari_Islem::wireEditors()
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton3Click);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton4Click);
     connect(cxButton5, &QPushButton::clicked, this, &TFrm_Cari_Islem::cxButton5Click);
+    ui::giveKey(cxButton1, QKeySequence(Qt::Key_Insert));
+    ui::giveKey(cxButton4, QKeySequence(Qt::CTRL | Qt::Key_S));
 
     // Typed values are pending in the row until the next post.
     const std::pair<QLineEdit *, const char *> texts[] = {
@@ -469,23 +477,37 @@ void TFrm_Cari_Islem::wireEditors()
     }
     connect(ed20, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
-            setPending(QStringLiteral("NOTLAR"), db::values::textOrNull(ed20->toPlainText()));
+            setPending(QStringLiteral("NOTLAR"), db::values::noteOrNull(ed20->toPlainText()));
     });
     connect(ed3, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { setPending(QStringLiteral("EVRAK_TIPI"), ed3->itemData(index)); });
     connect(ed11, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { setPending(QStringLiteral("KENDI_CIRO"), ed11->itemData(index)); });
-    connect(ed1, &QLineEdit::editingFinished, this, [this] { acceptDate(ed1, QStringLiteral("TARIH"), false); });
 
     // Accepted side, amount, quantity, unit price and due date: post, re-read, header follows.
     connect(ed2, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (!m_loading && !db::values::equal(ed2->itemData(index), movement()->value(QStringLiteral("BORC_ALACAK"))))
             acceptRefreshing(QStringLiteral("BORC_ALACAK"), ed2->itemData(index));
     });
-    connect(ed5, &QLineEdit::editingFinished, this, [this] { acceptNumber(ed5, QStringLiteral("TUTAR")); });
-    connect(ed13, &QLineEdit::editingFinished, this, [this] { acceptNumber(ed13, QStringLiteral("MIKTAR")); });
-    connect(ed15, &QLineEdit::editingFinished, this, [this] { acceptNumber(ed15, QStringLiteral("BIRIM_FIYAT")); });
-    connect(ed7, &QLineEdit::editingFinished, this, [this] { acceptDate(ed7, QStringLiteral("VADE_TARIHI"), true); });
+    // Typed dates and numbers, in the order "Kaydet" reads them. The numbers carry
+    // their column's decimals (TUTAR 2, MIKTAR 4, BIRIM_FIYAT 6). The movement date
+    // is pending until the next post; the others post at once, so the header and
+    // the due texts follow.
+    m_typedEditors = {
+        {ed1, QStringLiteral("TARIH"), ui::InputType::date(), false},
+        {ed5, QStringLiteral("TUTAR"), ui::InputType::amount(), true},
+        {ed13, QStringLiteral("MIKTAR"), ui::InputType::number(4), true},
+        {ed15, QStringLiteral("BIRIM_FIYAT"), ui::InputType::number(6), true},
+        {ed7, QStringLiteral("VADE_TARIHI"), ui::InputType::date(), true},
+    };
+    for (const TypedEditor &typed : m_typedEditors) {
+        QLineEdit *edit = typed.edit;
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            for (const TypedEditor &t : m_typedEditors)
+                if (t.edit == edit)
+                    acceptTyped(t);
+        });
+    }
 }
 
 void TFrm_Cari_Islem::leaveRow()
@@ -563,59 +585,60 @@ QString TFrm_Cari_Islem::numberFormat(const QString &field) const
     return kAmountFormat;
 }
 
-void TFrm_Cari_Islem::acceptNumber(QLineEdit *edit, const QString &field)
+bool TFrm_Cari_Islem::acceptTyped(const TypedEditor &typed)
 {
     if (m_loading || !hasMovement())
-        return;
-    const QString text = edit->text().trimmed();
-    QVariant value;
-    if (!text.isEmpty()) {
-        const std::optional<db::Decimal> number = ui::parseNumber(text);
-        if (!number) { // not a number: the editor shows the stored value again
-            loadRecord();
-            return;
-        }
-        value = QVariant::fromValue(*number);
-    }
-    if (db::values::equal(value, movement()->value(field))) {
-        loadRecord();
-        return;
-    }
-    acceptRefreshing(field, value);
-}
-
-void TFrm_Cari_Islem::acceptDate(QLineEdit *edit, const QString &field, bool refreshAfter)
-{
-    if (m_loading || !hasMovement())
-        return;
-    QString digits = edit->text();
-    digits.remove(QLatin1Char('.')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
-    QVariant value;
-    if (!digits.isEmpty()) {
-        const std::optional<QDate> date = ui::parseDate(edit->text().remove(QLatin1Char('_')).trimmed());
-        if (!date || !date->isValid()) {
-            loadRecord();
-            return;
-        }
-        value = *date;
-    }
-    if (db::values::equal(value, movement()->value(field)))
-        return;
-    if (refreshAfter)
-        acceptRefreshing(field, value);
+        return true;
+    // Text that does not read stays in the editor, with the focus and a message.
+    const std::optional<QVariant> value = ui::acceptEditor(typed.edit, typed.type, this);
+    if (!value)
+        return false;
+    if (db::values::equal(*value, movement()->value(typed.field)))
+        showStored(typed); // the same value typed another way ("1250,5") shows as stored
+    else if (typed.refreshAfter)
+        acceptRefreshing(typed.field, *value);
     else
-        setPending(field, value);
+        setPending(typed.field, *value);
+    return true;
 }
 
-void TFrm_Cari_Islem::commitOpenEditors()
+void TFrm_Cari_Islem::showStored(const TypedEditor &typed)
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    const db::Field field = movement()->field(typed.field);
+    if (field.isNull())
+        typed.edit->clear();
+    else if (typed.type.kind == ui::InputType::Kind::Date)
+        typed.edit->setText(dateText(field.asDate()));
+    else
+        typed.edit->setText(ui::formatNumber(field.asDecimal(), numberFormat(typed.field)));
+}
+
+bool TFrm_Cari_Islem::commitOpenEditors()
 {
     if (m_loading || !hasMovement())
-        return;
-    acceptDate(ed1, QStringLiteral("TARIH"), false);
-    acceptNumber(ed5, QStringLiteral("TUTAR"));
-    acceptNumber(ed13, QStringLiteral("MIKTAR"));
-    acceptNumber(ed15, QStringLiteral("BIRIM_FIYAT"));
-    acceptDate(ed7, QStringLiteral("VADE_TARIHI"), true);
+        return true;
+    // Every editor is read before any value is handed over: a refused amount must
+    // not leave the date half-stored, and re-reading the row after one value must
+    // not wipe what another editor still holds.
+    std::vector<QVariant> values;
+    for (const TypedEditor &typed : m_typedEditors) {
+        std::optional<QVariant> value = ui::acceptEditor(typed.edit, typed.type, this);
+        if (!value)
+            return false;
+        values.push_back(*value);
+    }
+    bool refresh = false;
+    for (size_t i = 0; i < m_typedEditors.size(); ++i) {
+        const TypedEditor &typed = m_typedEditors[i];
+        if (db::values::equal(values[i], movement()->value(typed.field)))
+            continue;
+        setPending(typed.field, values[i]);
+        refresh = refresh || typed.refreshAfter;
+    }
+    if (refresh)
+        refreshMovementAndAccount();
+    return true;
 }
 
 void TFrm_Cari_Islem::showEvent(QShowEvent *event)
@@ -696,7 +719,8 @@ void TFrm_Cari_Islem::loadHeader()
 
 void TFrm_Cari_Islem::cxButton1Click()
 {
-    commitOpenEditors();
+    if (!commitOpenEditors())
+        return;
     if (movements::entryContext == movements::EntryContext::MovementsPage) {
         leaveRow();
         if (movements::chooseAccountForNewMovement && movements::chooseAccountForNewMovement(this))
@@ -752,7 +776,8 @@ void TFrm_Cari_Islem::cxButton3Click()
 
 void TFrm_Cari_Islem::cxButton4Click()
 {
-    commitOpenEditors();
+    if (!commitOpenEditors())
+        return;
     if (!hasMovement() || movement()->field(QStringLiteral("BORC_ALACAK")).isNull()) {
         ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
                         ui::MsgButtons::Ok, this);
@@ -772,7 +797,15 @@ void TFrm_Cari_Islem::cxButton4Click()
     // it without writing it again.
     if (isEditing(movement()))
         movement()->cancel();
-    movement()->fullRefresh();
+    // Read again, the list may hold the movement elsewhere (a new one by its date):
+    // the cursor stays on the movement just saved.
+    const QVariant saved = movement()->value(QStringLiteral("ID"));
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        movement()->fullRefresh();
+        if (!db::values::equal(movement()->value(QStringLiteral("ID")), saved))
+            movement()->locate(QStringLiteral("ID"), saved);
+    }
     rereadAccount();
     m_settled = true;
     for (const RecentField &entry : kRecent)
@@ -815,7 +848,8 @@ void TFrm_Cari_Islem::NavigatorButtonClick(int button)
 {
     if (!movement()->isActive())
         return;
-    commitOpenEditors();
+    if (!commitOpenEditors())
+        return;
     leaveRow();
     switch (button) {
     case 0: movement()->first(); break;
@@ -848,7 +882,7 @@ bool TFrm_Cari_Islem::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == ed7) {
             ed7->clear();
-            acceptDate(ed7, QStringLiteral("VADE_TARIHI"), true);
+            acceptTyped(m_typedEditors.back());
             return true;
         }
     }

@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QVariant>
 
+#include "TypedInput.h"
+
+#include <vector>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -105,9 +109,11 @@ public:
     void loadRecord();
     void fillEditors();
     void loadHeader();
-    // Hands what the editors of amount, quantity, unit price and due date still
-    // hold to the row, as accepting them would.
-    void commitOpenEditors();
+    // Hands what the editors of date, amount, quantity, unit price and due date
+    // still hold to the row, as accepting them would. False, with the message
+    // shown and the focus on the editor, when one holds text that does not read;
+    // nothing is handed over then.
+    bool commitOpenEditors();
     // Posts the movement, re-reads it and its account (the header follows).
     void refreshMovementAndAccount();
     // Reads the account again, keeping the current movement.
@@ -127,8 +133,17 @@ private:
     void wireEditors();
     void setPending(const QString &field, const QVariant &value);
     void acceptRefreshing(const QString &field, const QVariant &value);
-    void acceptNumber(QLineEdit *edit, const QString &field);
-    void acceptDate(QLineEdit *edit, const QString &field, bool refreshAfter);
+    struct TypedEditor
+    {
+        QLineEdit *edit;
+        QString field;
+        ui::InputType type;
+        bool refreshAfter; // posted and re-read at once, or pending until the next post
+    };
+    // Hands one typed editor's value to the row; false when its text was refused.
+    bool acceptTyped(const TypedEditor &typed);
+    // Shows the row's value in a typed editor as the row holds it.
+    void showStored(const TypedEditor &typed);
     QString numberFormat(const QString &field) const;
     bool hasMovement() const;
     // Posts the current movement before the cursor leaves it.
@@ -139,4 +154,5 @@ private:
     bool m_shown = false;
     bool m_loading = false;
     bool m_settled = false; // "Kaydet" stored or "Vazgeç" undid what was pending
+    std::vector<TypedEditor> m_typedEditors;
 };

@@ -186,7 +186,7 @@ void TFrm_Notlar::btnKaydetClick()
 {
     const QString text = cxDBMemo1->toPlainText();
     m_dataset->edit(); // no-op when already editing
-    m_dataset->setValue(kNotesField, db::values::textOrNull(text));
+    m_dataset->setValue(kNotesField, db::values::noteOrNull(text));
     m_dataset->post();
     Frm_DataModule->IBTransaction->commitRetaining();
     rereadMovements();

@@ -95,6 +95,7 @@ void TFrm_DataModule_Rapor::showReport(QWidget *parent)
     std::optional<report::PreparedReport> pages = report::prepareWithProgress(*frxReport1, parent);
     if (!pages || pages->cancelled)
         return;
+    pages->name = QFileInfo(frxReport1->fileName()).completeBaseName().replace(u'_', u' ');
     // "Tasarla" in the preview opens the designer on this template (once
     // a designer is there) and shows the report as the saved template prints it.
     report::PreviewWindow::Redesign redesign;

@@ -4,6 +4,7 @@
 
 #include "Formats.h"
 #include "MessageBox.h"
+#include "TypedInput.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,7 +33,8 @@ static bool blank(const QLineEdit *edit)
 
 static std::optional<QDate> dateOf(const QLineEdit *edit)
 {
-    return blank(edit) ? std::nullopt : ui::parseDate(edit->text());
+    const ui::InputValue read = ui::readInput(edit->text(), ui::InputType::date());
+    return read.value.isValid() ? std::optional<QDate>(read.value.toDate()) : std::nullopt;
 }
 
 bool dateRangeActive()
@@ -69,7 +71,8 @@ TFrm_Rapor_Filtre::TFrm_Rapor_Filtre(QWidget *parent) : QDialog(parent)
     auto dateEdit = [](const char *name) {
         auto *edit = new QLineEdit;
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setInputMask(QStringLiteral("99.99.9999;_"));
+        ui::prepareEditor(edit, ui::InputType::date());
+        ui::answerOnLeave(edit, ui::InputType::date());
         edit->setFixedWidth(110);
         return edit;
     };
@@ -123,12 +126,8 @@ bool TFrm_Rapor_Filtre::checkDates()
 {
     // A date typed only in part would silently become "no date": say so instead.
     for (QLineEdit *edit : {ftarih, etarih, fvtarih, evtarih}) {
-        if (!reporting::blank(edit) && !ui::parseDate(edit->text())) {
-            ui::showMessage(QStringLiteral("'%1' geçerli bir tarih değil.").arg(edit->text()), QStringLiteral("Uyarı"),
-                            ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
-            edit->setFocus();
+        if (!ui::acceptEditor(edit, ui::InputType::date(), this))
             return false;
-        }
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Formats.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "TypedInput.h"
 #include "RecentValueEdit.h"
 #include "TFrm_DataModule.h"
 
@@ -41,7 +42,8 @@ bool blank(const QLineEdit *edit)
 
 std::optional<QDate> dateOf(const QLineEdit *edit)
 {
-    return blank(edit) ? std::nullopt : ui::parseDate(edit->text());
+    const ui::InputValue read = ui::readInput(edit->text(), ui::InputType::date());
+    return read.value.isValid() ? std::optional<QDate>(read.value.toDate()) : std::nullopt;
 }
 
 // The group selected in the tree of the accounts page; null when there is none.
@@ -133,7 +135,8 @@ void TFrm_Rapor_Filtre_Detay::buildLayout()
     auto dateEdit = [](const char *name) {
         auto *edit = new QLineEdit;
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setInputMask(QStringLiteral("99.99.9999;_"));
+        ui::prepareEditor(edit, ui::InputType::date());
+        ui::answerOnLeave(edit, ui::InputType::date());
         return edit;
     };
 
@@ -247,12 +250,8 @@ bool TFrm_Rapor_Filtre_Detay::checkDates()
     // A date typed in part, or one that is no day of the calendar, is named
     // rather than dropped or handed to the database.
     for (QLineEdit *edit : {islemBaslangic, islemBitis, vadeBaslangic, vadeBitis}) {
-        if (!reporting::blank(edit) && !ui::parseDate(edit->text())) {
-            ui::showMessage(QStringLiteral("'%1' geçerli bir tarih değil.").arg(edit->text()), QStringLiteral("Uyarı"),
-                            ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
-            edit->setFocus();
+        if (!ui::acceptEditor(edit, ui::InputType::date(), this))
             return false;
-        }
     }
     // A range needs both ends; the empty one gets the focus.
     const QString half = reporting::halfRangeMessage(filter());

@@ -1,5 +1,6 @@
 // Kurulum: prepares a database folder and the settings beside the programs.
 #include "Installer.h"
+#include "Translations.h"
 
 #include "DbError.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kurulum"));
+    // Qt's own texts (the command line help's options) in Turkish too.
+    ui::installQtTranslations(&app);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü, şablon veri tabanını ve ilk yöneticiyi hazırlar."));
     parser.addHelpOption();

@@ -459,6 +459,7 @@ void AccountsPage::SatirKopyalaClick()
 
 void AccountsPage::ExceleAktarClick()
 {
+    cxGrid1->setExportName(QStringLiteral("Cari Hesaplar"));
     cxGrid1->exportWithDialog(this);
 }
 

@@ -119,6 +119,13 @@ QWidget *HomePage::buildDuePanel()
     icon->setPixmap(ShellIcons::treeNode(0).pixmap(22, 22));
     row->addWidget(icon);
     row->addWidget(new QLabel(QStringLiteral("VADESİ GELEN İŞLEMLER")));
+    lblGosterilen = new QLabel;
+    lblGosterilen->setObjectName(QStringLiteral("lblGosterilen"));
+    lblGosterilen->setStyleSheet(QStringLiteral("font-weight: normal; font-size: 12px;"));
+    // Shown whole where there is room; on a narrow window it gives way to the buttons
+    // rather than widening the window.
+    lblGosterilen->setMinimumWidth(1);
+    row->addWidget(lblGosterilen);
     auto *bar = new ui::CommandBar;
     bar->addStretch();
     row->addWidget(bar, 1);
@@ -181,6 +188,12 @@ void HomePage::VadesiBuGunClick()
         return;
     cxGrid1->clearFilter();
     data::DueList::showDueOn(QDate::currentDate());
+    showWhatIsListed();
+}
+
+void HomePage::showWhatIsListed()
+{
+    lblGosterilen->setText(data::DueList::description());
 }
 
 void HomePage::TumunuGosterClick()
@@ -189,6 +202,7 @@ void HomePage::TumunuGosterClick()
         return;
     cxGrid1->clearFilter();
     data::DueList::showAll();
+    showWhatIsListed();
 }
 
 void HomePage::VadeSorgulaClick()
@@ -197,6 +211,7 @@ void HomePage::VadeSorgulaClick()
         return;
     reporting::reportNumber = reporting::kDueListFilter;
     reporting::openReportFilter(this);
+    showWhatIsListed();
 }
 
 void HomePage::CariIslemeGitClick()
@@ -233,5 +248,6 @@ void HomePage::ExceleAktarClick()
 {
     if (!cxGrid1->postEdits())
         return;
+    cxGrid1->setExportName(QStringLiteral("Vade Listesi"));
     cxGrid1->exportWithDialog(this);
 }

@@ -7,6 +7,7 @@
 
 class LogoBanner;
 class NavigationTree;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -31,6 +32,7 @@ public:
     NavigationTree *Tree1;
     grid::DataGrid *cxGrid1;
     QMenu *gridMenu;
+    QLabel *lblGosterilen; // which movements the list shows: today's, all, a date range
 
 public Q_SLOTS:
     void VadesiBuGunClick();
@@ -46,4 +48,5 @@ private:
     QPushButton *button(const QString &text, const char *name, void (HomePage::*slot)(), bool bold = false);
     // False, after saying so, when the due list has no rows.
     bool requireRows();
+    void showWhatIsListed();
 };

@@ -242,6 +242,7 @@ void MovementsPage::ExceleAktarClick()
 {
     if (!cxGrid1->postEdits())
         return;
+    cxGrid1->setExportName(QStringLiteral("Cari Hareketler"));
     cxGrid1->exportWithDialog(this);
 }
 

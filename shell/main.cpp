@@ -9,6 +9,7 @@
 #include "SafeApplication.h"
 #include "TFrm_DataModule_Rapor.h"
 #include "Termination.h"
+#include "Translations.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     ui::SafeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirdane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Cari 2.0.0"));
+    // Qt's standard dialogs and menus in Turkish too.
+    ui::installQtTranslations(&app);
     // A new movement from the movements page first asks for its account.
     movements::chooseAccountForNewMovement = [](QWidget *parent) {
         return accounts::searchAccount(accounts::SearchMode::NewMovement, parent);

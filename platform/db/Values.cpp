@@ -146,6 +146,11 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+QVariant noteOrNull(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
+}
+
 QString turkishFold(const QString &text)
 {
     QString s = text;

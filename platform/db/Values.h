@@ -23,6 +23,9 @@ bool equal(const QVariant &a, const QVariant &b);
 int compare(const QVariant &a, const QVariant &b);
 // What an editor's text stores: NULL for an empty text.
 QVariant textOrNull(const QString &text);
+// What a note's text stores: NULL when it holds nothing but blanks, tabs and line
+// breaks (an Enter too many is no note), else the text as typed.
+QVariant noteOrNull(const QString &text);
 // Folds case the Turkish way (I/ı, İ/i) so that case-insensitive matches follow Turkish.
 QString turkishFold(const QString &text);
 

@@ -7,6 +7,7 @@
 #include "CurrentRowLink.h"
 #include "Dataset.h"
 #include "DbError.h"
+#include "ExportFile.h"
 #include "FilterRow.h"
 #include "GridExport.h"
 #include "GridHeader.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -927,6 +929,13 @@ void DataGrid::exportToFile(const QString &path)
     sheet::writeFile(path, table);
 }
 
+QString DataGrid::proposedExportFile(QWidget *parent) const
+{
+    const QWidget *owner = parent ? parent : this;
+    return ui::proposedExportFile(m_exportName.isEmpty() ? owner->window()->windowTitle() : m_exportName,
+                                  QStringLiteral("xls"));
+}
+
 bool DataGrid::exportWithDialog(QWidget *parent)
 {
     QString path;
@@ -940,6 +949,9 @@ bool DataGrid::exportWithDialog(QWidget *parent)
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters({xls, xlsx});
         dialog.setDefaultSuffix(QStringLiteral("xls"));
+        const QFileInfo proposed(proposedExportFile(parent));
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, xlsx](const QString &filter) {
             dialog.setDefaultSuffix(filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("xls"));
         });
@@ -949,6 +961,7 @@ bool DataGrid::exportWithDialog(QWidget *parent)
     if (path.isEmpty())
         return false;
     exportToFile(path);
+    ui::tellFileWritten(path, parent ? parent : this);
     return true;
 }
 

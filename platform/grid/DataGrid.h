@@ -144,8 +144,12 @@ public:
     // --- export ("Excel'e Aktar"): every row that passes the filter, visible columns, in the order shown
     sheet::Table exportTable();
     void exportToFile(const QString &path);
-    // Asks for the file; false when the user cancels (nothing is written).
+    // Asks for the file, proposing the export name and today's date, writes it and
+    // says where; false when the user cancels (nothing is written).
     bool exportWithDialog(QWidget *parent = nullptr);
+    // The list's name in proposed file names ("Cari Hesaplar"); without one, the window's title.
+    void setExportName(const QString &name) { m_exportName = name; }
+    QString proposedExportFile(QWidget *parent = nullptr) const;
     // Stands in for the save dialog when set (tests): the path, or empty for Cancel.
     static std::function<QString()> exportFileChooser;
 
@@ -199,6 +203,7 @@ private:
     QTimer m_summaryTimer;
     QPointer<QMenu> m_contextMenu;
     QPointer<ColumnCustomizationBox> m_customization;
+    QString m_exportName;
     bool m_adjustingCurrent = false;
 };
 

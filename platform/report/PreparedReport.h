@@ -57,6 +57,8 @@ struct PreparedReport
 {
     QList<PreparedPage> pages;
     bool cancelled = false;
+    // The report's name ("Cari Ekstre"): exports propose their files under it.
+    QString name;
 
     // The texts of each page as lines of ';'-separated cells: texts whose
     // tops are level make one line, read left to right. Pages start with

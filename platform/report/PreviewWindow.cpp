@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include "ExportFile.h"
 #include "ReportExport.h"
 #include "ReportProgress.h"
 #include "Values.h"
@@ -318,21 +319,28 @@ bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *
 void PreviewWindow::exportAs(ExportFormat format)
 {
     const QString filter = exportFilter(format);
-    QString path = exportFileChooser
-                       ? exportFileChooser(filter)
-                       : QFileDialog::getSaveFileName(this, QStringLiteral("Dışa Aktar"), QString(), filter);
-    if (path.isEmpty())
-        return;
     // The filter's first pattern, "*.csv", gives the extension a bare name lacks.
     const QString extension = filter.section(u'(', 1).section(u' ', 0, 0).remove(u')').mid(1);
+    const QString proposed =
+        ui::proposedExportFile(m_report.name.isEmpty() ? QStringLiteral("Rapor") : m_report.name, extension.mid(1));
+    QString path = exportFileChooser
+                       ? exportFileChooser(filter)
+                       : QFileDialog::getSaveFileName(this, QStringLiteral("Dışa Aktar"), proposed, filter);
+    if (path.isEmpty())
+        return;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty() || !filter.contains(QStringLiteral("*.") + suffix.toLower()))
         path += extension;
     QString error;
     PageProgressWindow window(QStringLiteral("Dışa aktarılıyor..."), this);
     // A stopped export says nothing: the user chose to stop it.
-    if (!exportTo(format, path, &error, window.progress()) && !error.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+    if (!exportTo(format, path, &error, window.progress())) {
+        if (!error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+        return;
+    }
+    // Pictures are one file a page, beside each other: the folder is named.
+    ui::tellFileWritten(format == ExportFormat::Png ? QFileInfo(path).absolutePath() : path, this);
 }
 
 bool PreviewWindow::find(const QString &text)

@@ -20,8 +20,8 @@ bool EnterAsTab::wantsEnter(const QWidget *focus) const
 {
     for (const QWidget *w = focus; w; w = w->parentWidget()) {
         const QVariant flag = w->property("enterAsTab");
-        if (flag.isValid() && !flag.toBool())
-            return true;
+        if (flag.isValid())
+            return !flag.toBool();
         if (qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w)
             || qobject_cast<const QAbstractItemView *>(w))
             return true;

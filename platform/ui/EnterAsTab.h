@@ -3,7 +3,9 @@
 // entry users here are used to. Left alone: multi-line editors (Enter makes
 // a new line), tables and their cell editors, any widget that has (or sits
 // inside a widget that has) the dynamic property enterAsTab=false, and Enter
-// with Ctrl, Alt or Shift held. A focused push button is clicked instead.
+// with Ctrl, Alt or Shift held. A multi-line editor with enterAsTab=true moves
+// on too (its line breaks then come with Shift+Enter). A focused push button
+// is clicked instead.
 // Lives as long as the window it is given, which owns it.
 
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringView>
+#include <QVarLengthArray>
 
 namespace ui {
 
@@ -60,9 +61,49 @@ QString formatDateTime(const QDateTime &dateTime)
     return dateTime.isValid() ? dateTime.toString(kDateTimeFormat) : QString();
 }
 
+namespace {
+
+// "031026", "03102026" and "3102026": a seven-digit text may lose the day's
+// or the month's leading zero and is read only when just one of the two is a
+// date. Four-digit years stay within 1900-2099, so a year typed short
+// ("3112202") is not taken for a day in another century.
+std::optional<QDate> dateFromDigits(QStringView digits)
+{
+    struct Reading
+    {
+        int day, month, year;
+    };
+    QVarLengthArray<Reading, 2> readings;
+    switch (digits.size()) {
+    case 6: readings.append({2, 2, 2}); break;
+    case 7: readings.append({1, 2, 4}); readings.append({2, 1, 4}); break;
+    case 8: readings.append({2, 2, 4}); break;
+    default: return std::nullopt;
+    }
+    std::optional<QDate> found;
+    for (const Reading &r : readings) {
+        int year = digits.mid(r.day + r.month, r.year).toInt();
+        if (r.year == 2)
+            year += 2000;
+        else if (year < 1900 || year > 2099)
+            continue;
+        const QDate date(year, digits.mid(r.day, r.month).toInt(), digits.left(r.day).toInt());
+        if (!date.isValid())
+            continue;
+        if (found)
+            return std::nullopt; // two readings: not guessed at
+        found = date;
+    }
+    return found;
+}
+
+} // namespace
+
 std::optional<QDate> parseDate(const QString &text)
 {
     const QString s = text.trimmed();
+    if (allDigits(s))
+        return dateFromDigits(s);
     QChar separator;
     for (QChar c : {QChar(u'.'), QChar(u'/'), QChar(u'-')}) {
         if (s.contains(c)) {
@@ -73,20 +114,27 @@ std::optional<QDate> parseDate(const QString &text)
     if (separator.isNull())
         return std::nullopt;
     const auto parts = QStringView(s).split(separator);
-    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2
-        || (parts[2].size() != 2 && parts[2].size() != 4))
+    if (parts.size() != 3)
         return std::nullopt;
     for (const auto &part : parts) {
         if (!allDigits(part))
             return std::nullopt;
     }
-    int year = parts[2].toInt();
-    if (parts[2].size() == 2)
-        year += 2000;
-    const QDate date(year, parts[1].toInt(), parts[0].toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    if (parts[0].size() <= 2 && parts[1].size() <= 2 && (parts[2].size() == 2 || parts[2].size() == 4)) {
+        int year = parts[2].toInt();
+        if (parts[2].size() == 2)
+            year += 2000;
+        const QDate date(year, parts[1].toInt(), parts[0].toInt());
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    // Digits typed straight on through a "99.99.9999" mask land in its slots
+    // as "31.02.026" for 3102026: read what was typed, not where it landed.
+    if (separator == u'.') {
+        QString digits = parts[0].toString();
+        digits.append(parts[1]).append(parts[2]);
+        return dateFromDigits(digits);
+    }
+    return std::nullopt;
 }
 
 std::optional<db::Decimal> parseNumber(const QString &text)

@@ -28,6 +28,8 @@ QString formatTime(const QTime &time);
 QString formatDateTime(const QDateTime &dateTime);
 
 // "13.12.2026", "13/12/2026", "13-12-2026"; a two-digit year means 20yy.
+// Digits alone ("131226", "13122026", "3122026") read day, month, year; a
+// seven-digit text only where one reading alone is a date.
 std::optional<QDate> parseDate(const QString &text);
 
 // "1.234,56", "1234,56", "-5", with blanks around allowed. A "." only counts

@@ -4,7 +4,10 @@
 
 #include "DbError.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 
 namespace ui {
@@ -36,6 +39,16 @@ MsgAnswer showBox(const QString &text, const QString &detail, const QString &cap
     if (MessageRecorder *recorder = MessageRecorder::active())
         return recorder->record({text, caption, icon, buttons, detail});
 
+    // The window under the box takes the keyboard back as soon as the box closes,
+    // without waiting for the window manager to hand it back: the caller focuses
+    // the field to fix next, and what the user types goes there.
+    const QPointer<QWidget> under = parent ? parent->window() : QApplication::activeWindow();
+    const auto giveBack = qScopeGuard([under] {
+        if (under && under->isVisible() && !under->isActiveWindow()) {
+            under->activateWindow();
+            QApplication::setActiveWindow(under); // Qt's own state at once; the window system follows
+        }
+    });
     QMessageBox box(parent);
     box.setIcon(toQtIcon(icon));
     box.setWindowTitle(caption);

@@ -8,7 +8,9 @@
 #include "TFrm_Cari_Kart.h"
 #include "TFrm_DataModule.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,70 @@ private Q_SLOTS:
         dm()->Tbl_Cari_Grup_Liste->open();
         dm()->Tbl_Cari_Liste->open();
         QVERIFY(dm()->Tbl_Cari_Grup_Liste->locate(QStringLiteral("PR_ID"), 2));
+    }
+
+    // Enter walks through "Notlar" as through every row: no line break is left as a
+    // note. A note of blanks and line breaks is stored as none, so "Notu Var" stays dark.
+    void notesOfBlanksAreNoNote_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty for NULL
+        QTest::newRow("Enter only") << "" << "";
+        QTest::newRow("blanks and line breaks") << " \n\t\n " << "";
+        QTest::newRow("a note") << "Ara ödeme\n" << "Ara ödeme\n";
+    }
+
+    void notesOfBlanksAreNoNote()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        prepareNewAccount();
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grupEditor->setCurrentIndex(0);
+        Q_EMIT w.grupEditor->activated(0);
+        QLineEdit *web = w.textEditor(QStringLiteral("WEB"));
+        web->setFocus();
+        QTest::keyClick(web, Qt::Key_Return); // Özel Alan 1..3 to Notlar
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.notlarEditor));
+        w.notlarEditor->insertPlainText(typed);
+        QTest::keyClick(w.notlarEditor, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != w.notlarEditor);
+        QCOMPARE(w.notlarEditor->toPlainText(), typed);
+        w.cxButton2Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(m_company->committed(QStringLiteral("select coalesce(NOTLAR, '') || '/' || NOT_GOSTER from CARI_KART"))
+                     .toString(),
+                 stored + QStringLiteral("/") + (stored.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")));
+        QCOMPARE(m_company->committed(QStringLiteral("select count(*) from CARI_KART where NOTLAR is null")).toInt(),
+                 stored.isEmpty() ? 1 : 0);
+    }
+
+    // Ins is "Cari Ekle" and Ctrl+S is "Kaydet"; the tooltips say so.
+    void keysForAddAndSave()
+    {
+        prepareNewAccount();
+        TFrm_Cari_Kart::groupPreset = true;
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.cxButton1->toolTip(), QStringLiteral("Cari Ekle (Ins)"));
+        QCOMPARE(w.cxButton2->toolTip(), QStringLiteral("Kaydet (Ctrl+S)"));
+        QLineEdit *title = w.textEditor(QStringLiteral("UNVANI"));
+        title->setText(QStringLiteral("Birinci"));
+        QTest::keyClick(title, Qt::Key_Insert);
+        QCOMPARE(Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from CARI_KART")).toInt(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(title));
+        title->setText(QStringLiteral("İkinci"));
+        QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(m_company->committed(QStringLiteral("select list(UNVANI, ',') from (select UNVANI from CARI_KART order by ID)"))
+                     .toString(),
+                 QStringLiteral("Birinci,İkinci"));
     }
 
     void newAccountTakesThePresetGroupAndSaves()

@@ -16,7 +16,9 @@
 #include "TFrm_Cari_Islem.h"
 #include "TFrm_DataModule.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -269,6 +271,44 @@ private Q_SLOTS:
         QCOMPARE(newAccount.toInt(), 1);
         QCOMPARE(Query::scalar(dm()->IBTransaction, QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 5);
         QCOMPARE(dm()->Tbl_Cari_Hareket->recordCount(), 4);
+    }
+
+    // After "Kaydet" the list stands on the movement just saved: a new one (listed by
+    // its date, not last) or one changed in the middle of the list.
+    void kaydetLeavesTheListOnTheSavedMovement_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("İşlem Ekle") << true;
+        QTest::newRow("İşlem Güncelle") << false;
+    }
+
+    void kaydetLeavesTheListOnTheSavedMovement()
+    {
+        QFETCH(bool, adding);
+        auto w = openWindow(1);
+        QVERIFY(w);
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 3));
+        QVariant saved;
+        whenModalShows<TFrm_Cari_Islem>([&](TFrm_Cari_Islem *entry) {
+            saved = dm()->Tbl_Cari_Hareket->value(QStringLiteral("ID"));
+            if (adding) {
+                entry->ed1->setText(QStringLiteral("02.12.2026"));
+                entry->ed2->setCurrentIndex(entry->ed2->findData(QStringLiteral("B")));
+                Q_EMIT entry->ed2->activated(entry->ed2->currentIndex());
+            }
+            entry->ed5->setText(QStringLiteral("75"));
+            entry->cxButton4->click(); // "Kaydet"
+        });
+        if (adding)
+            w->btnIslemEkle->click();
+        else
+            w->btnIslemGuncelle->click();
+        QCOMPARE(saved.toInt() >= 10, adding);
+        QCOMPARE(dm()->Tbl_Cari_Hareket->value(QStringLiteral("ID")), saved);
+        QCOMPARE(committed(QStringLiteral("select TUTAR from CARI_HAREKET where ID = %1").arg(saved.toInt())).value<Decimal>(),
+                 Decimal::fromInt(75));
+        // The grid's cursor is on it too.
+        QCOMPARE(shownColumn(*w, QStringLiteral("ID")).value(w->cxGrid1DBBandedTableView1->currentRow()), saved.toString());
     }
 
     void copyOpensAPlainMovementOnlyAndInvoicesGoToTheirWindow()

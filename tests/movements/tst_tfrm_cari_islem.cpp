@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -374,6 +375,132 @@ private Q_SLOTS:
         w.cxButton5->click();
         QCOMPARE(dm()->Tbl_Cari_Hareket_Cari->field(QStringLiteral("TOPLAM_BORC")).asDecimal(), Decimal::fromInt(100));
         QCOMPARE(dm()->Tbl_Cari_Hareket->field(QStringLiteral("TUTAR")).asDecimal(), Decimal::fromInt(100));
+    }
+
+    // Text an editor cannot read stays in it with the focus and one message; neither
+    // leaving it, "Kaydet", "İşlem Ekle" nor the navigator writes anything meanwhile.
+    void refusedInputKeepsTheTextAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters in the amount") << "ed5" << "yüz" << "'yüz' geçerli bir sayı değil.";
+        QTest::newRow("a point that groups nothing") << "ed5" << "987.65" << "'987.65' geçerli bir sayı değil.";
+        QTest::newRow("no such movement date") << "ed1" << "31.02.2026" << "'31.02.2026' geçerli bir tarih değil.";
+        QTest::newRow("due date typed in part") << "ed7" << "12.03.202" << "'12.03.202' geçerli bir tarih değil.";
+        QTest::newRow("quantity with five decimals")
+            << "ed13" << "1,23456" << "'1,23456': en çok 4 ondalık hane yazılabilir.";
+    }
+
+    void refusedInputKeepsTheTextAndWritesNothing()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const QString row = QStringLiteral(
+            "select TARIH || '/' || coalesce(VADE_TARIHI, '') || '/' || TUTAR || '/' || coalesce(MIKTAR, '') "
+            "from CARI_HAREKET where ID = 1");
+        const QString before = committed(row).toString();
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *edit = w.findChild<QLineEdit *>(editor);
+        QVERIFY(edit);
+        ui::MessageRecorder recorder;
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return); // Enter moves on as Tab does
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.last().text, message);
+        QCOMPARE(recorder.last().caption, QStringLiteral("Uyarı"));
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+
+        w.cxButton4->click(); // the same attempt: no second box
+        w.cxButton1->click();
+        w.NavigatorButtonClick(2);
+        QCOMPARE(recorder.messages().size(), 1);
+        QVERIFY(w.isVisible());
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(dm()->Tbl_Cari_Hareket->field(QStringLiteral("ID")).asInteger(), 1);
+        QCOMPARE(pending(row).toString(), before);
+        QCOMPARE(pending(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 2);
+        QCOMPARE(committed(row).toString(), before);
+
+        // Corrected, it is taken.
+        edit->setText(editor == QLatin1String("ed5") || editor == QLatin1String("ed13") ? QStringLiteral("1.234")
+                                                                                        : QStringLiteral("3102026"));
+        w.cxButton4->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(committed(row).toString() != before);
+    }
+
+    // What a Turkish user types lands as the value meant.
+    void shortFormsAreTaken()
+    {
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ui::MessageRecorder recorder;
+        w.ed7->setFocus();
+        w.ed7->setCursorPosition(0);
+        QTest::keyClicks(w.ed7, QStringLiteral("3102026"));
+        QTest::keyClick(w.ed7, Qt::Key_Tab);
+        QCOMPARE(w.ed7->text(), QStringLiteral("03.10.2026"));
+        w.ed1->setFocus();
+        w.ed1->selectAll(); // as reaching it with Tab does
+        QTest::keyClicks(w.ed1, QStringLiteral("3.9.26"));
+        QTest::keyClick(w.ed1, Qt::Key_Tab);
+        typeAmount(w, QStringLiteral("1234"));
+        QCOMPARE(w.ed5->text(), QStringLiteral("1.234,00"));
+        w.cxButton4->click();
+        QCOMPARE(committed(QStringLiteral("select TARIH || '/' || VADE_TARIHI || '/' || TUTAR from CARI_HAREKET where ID = 1"))
+                     .toString(),
+                 QStringLiteral("2026-09-03/2026-10-03/1234.00"));
+        QVERIFY(recorder.messages().isEmpty());
+    }
+
+    void noteOfBlanksIsStoredAsNone()
+    {
+        m_company->exec(QStringLiteral("update CARI_HAREKET set NOTLAR = 'eski not' where ID = 1"));
+        dm()->pointMovementsToAccount(1, kAccountMovementsSql);
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        w.ed20->setPlainText(QStringLiteral(" \n\n\t "));
+        w.cxButton4->click();
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET where ID = 1 and NOTLAR is null")).toInt(), 1);
+    }
+
+    // Ctrl+S is "Kaydet" and Ins is "İşlem Ekle" from any editor; the tooltips say so.
+    void keysForSaveAndAdd()
+    {
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), 1));
+        dm()->Tbl_Cari_Hareket->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.cxButton1->toolTip(), QStringLiteral("İşlem Ekle (Ins)"));
+        QCOMPARE(w.cxButton4->toolTip(), QStringLiteral("Kaydet (Ctrl+S)"));
+        w.ed4->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(pending(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.ed1));
+        chooseSide(w, QStringLiteral("A"));
+        // The amount still in its editor is taken by the key as by the button.
+        w.ed5->setFocus();
+        w.ed5->setText(QStringLiteral("75"));
+        QTest::keyClick(w.ed5, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET")).toInt(), 3);
+        QCOMPARE(committed(QStringLiteral("select TOPLAM_ALACAK from CARI_KART where ID = 1")).value<Decimal>(),
+                 Decimal::fromInt(105));
     }
 
     void savingNeedsASide_data()

@@ -246,6 +246,9 @@ private Q_SLOTS:
         QCOMPARE(ds->field(QStringLiteral("NOT_GOSTER")).asInteger(), notGoster);
         const int id = ds->field(QStringLiteral("ID")).asInteger();
         QCOMPARE(committed(QStringLiteral("select NOT_GOSTER from CARI_KART where ID = %1").arg(id)).toInt(), notGoster);
+        // A note of blanks is stored as none at all.
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_KART where ID = %1 and NOTLAR is null").arg(id)).toInt(),
+                 1 - notGoster);
     }
 
     void savingTheMovementsAccountRereadsTheMovementList()

@@ -592,6 +592,40 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     }
 
+    // A date is answered as its entry is left, not only at "Raporla"; the short forms read.
+    void datesAreAnsweredWhenLeft()
+    {
+        TFrm_Rapor_Filtre_Detay w;
+        showWindow(w);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ui::MessageRecorder recorder;
+        w.islemBaslangic->setFocus();
+        w.islemBaslangic->selectAll();
+        QTest::keyClicks(w.islemBaslangic, QStringLiteral("31022026"));
+        QTest::keyClick(w.islemBaslangic, Qt::Key_Return);
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.last().text, QStringLiteral("'31.02.2026' geçerli bir tarih değil."));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.islemBaslangic));
+        QCOMPARE(w.islemBaslangic->text(), QStringLiteral("31.02.2026"));
+
+        w.islemBaslangic->selectAll();
+        QTest::keyClicks(w.islemBaslangic, QStringLiteral("3102026"));
+        QTest::keyClick(w.islemBaslangic, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.islemBitis));
+        QTest::keyClicks(w.islemBitis, QStringLiteral("3.11.26"));
+        QTest::keyClick(w.islemBitis, Qt::Key_Return);
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(orNull(reporting::detailedStart()), QDate(2026, 10, 3));
+        QCOMPARE(orNull(reporting::detailedEnd()), QDate(2026, 11, 3));
+        // The window closing with a bad entry (Esc, the title bar) says nothing more.
+        w.vadeBaslangic->setFocus();
+        w.vadeBaslangic->setText(QStringLiteral("99.99.9999"));
+        w.reject();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(recorder.messages().size(), 1);
+    }
+
     void enterAndDownOnBakiyeGoToRaporla_data()
     {
         QTest::addColumn<int>("key");

@@ -323,9 +323,14 @@ private Q_SLOTS:
         const QString path = dir.path() + QStringLiteral("/cariler.xls");
         grid::DataGrid::exportFileChooser = [path] { return path; };
         m_page->cxGrid1->setFilterText(QStringLiteral("UNVANI"), QStringLiteral("şahin"));
+        ui::MessageRecorder recorder;
         click("ExceleAktar");
         grid::DataGrid::exportFileChooser = nullptr;
         QVERIFY(QFileInfo(path).size() > 0);
+        // The file is proposed under the list's name and today's date; the user is told where it went.
+        QCOMPARE(QFileInfo(m_page->cxGrid1->proposedExportFile()).fileName(),
+                 QStringLiteral("Cari Hesaplar %1.xls").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        QCOMPARE(recorder.last().text, QStringLiteral("Dosya kaydedildi:\n") + QDir::toNativeSeparators(path));
         QCOMPARE(m_page->cxGrid1->exportTable().rows.size(), 1);
     }
 };

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QtTest>
 
 using namespace db;
@@ -99,11 +100,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("dates"); // movement from, to, due from, to
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("nothing: all") << QStringList{"", "", "", ""} << QStringList{"1", "2", "3", "4", "5"};
+        QTest::addColumn<QString>("shown"); // what the page says it lists
+        QTest::newRow("nothing: all") << QStringList{"", "", "", ""} << QStringList{"1", "2", "3", "4", "5"} << "Tümü";
         QTest::newRow("due range only, whatever the movement date")
-            << QStringList{"", "", "01.03.2026", "30.04.2026"} << QStringList{"4", "5"};
-        QTest::newRow("movement range only") << QStringList{"01.01.2026", "28.02.2026", "", ""} << QStringList{"3", "4"};
-        QTest::newRow("both") << QStringList{"01.01.2026", "31.03.2026", "01.04.2026", "30.04.2026"} << QStringList{"5"};
+            << QStringList{"", "", "01.03.2026", "30.04.2026"} << QStringList{"4", "5"}
+            << "Vade tarihi 01.03.2026 - 30.04.2026";
+        QTest::newRow("movement range only") << QStringList{"01.01.2026", "28.02.2026", "", ""} << QStringList{"3", "4"}
+                                             << "İşlem tarihi 01.01.2026 - 28.02.2026";
+        QTest::newRow("both") << QStringList{"01.01.2026", "31.03.2026", "01.04.2026", "30.04.2026"} << QStringList{"5"}
+                              << "İşlem tarihi 01.01.2026 - 31.03.2026, Vade tarihi 01.04.2026 - 30.04.2026";
         // A half-typed range is refused with a message before the list is read (see the report dispatch tests).
     }
 
@@ -111,6 +116,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, dates);
         QFETCH(QStringList, ids);
+        QFETCH(QString, shown);
         // A filter set before stays: "Vade Sorgula" does not clear it.
         m_page->cxGrid1->setFilterText(QStringLiteral("ACIKLAMA"), QString());
         bool flagWhileOpen = false;
@@ -128,6 +134,7 @@ private Q_SLOTS:
         QVERIFY(flagWhileOpen);
         QVERIFY(!reporting::dateRangeActive());
         QCOMPARE(reporting::reportNumber, reporting::kDueListFilter);
+        QCOMPARE(m_page->lblGosterilen->text(), shown);
         QStringList listed = listedIds();
         listed.sort();
         QCOMPARE(listed, ids);

@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "MessageRecorder.h"
+
+#include <QDir>
 #include <QtTest>
 
 #ifdef GRID_TEST_FREEXL
@@ -481,8 +484,10 @@ private Q_SLOTS:
 
         const QString file = dir.filePath(QStringLiteral("cariler.xls"));
         DataGrid::exportFileChooser = [file] { return file; };
+        ui::MessageRecorder recorder;
         QVERIFY(g.grid->exportWithDialog());
         QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(recorder.last().text, QStringLiteral("Dosya kaydedildi:\n") + QDir::toNativeSeparators(file));
 #ifdef GRID_TEST_FREEXL
         const void *handle = nullptr;
         QCOMPARE(freexl_open(QFile::encodeName(file).constData(), &handle), FREEXL_OK);

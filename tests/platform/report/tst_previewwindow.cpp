@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QToolButton>
+#include "MessageRecorder.h"
+
 #include <QtTest>
 
 using namespace report;
@@ -78,6 +80,7 @@ struct ChooserHook
     }
     ~ChooserHook() { PreviewWindow::exportFileChooser = nullptr; }
     QStringList filters;
+    ui::MessageRecorder told; // where the file went
 };
 
 } // namespace
@@ -276,6 +279,9 @@ private Q_SLOTS:
         QFile first(dir.filePath(written.front()));
         QVERIFY(first.open(QIODevice::ReadOnly));
         QVERIFY2(first.readAll().startsWith(start), qPrintable(written.front()));
+        QCOMPARE(chooser.told.messages().size(), 1);
+        const QString where = written.size() > 1 ? dir.path() : dir.filePath(written.front());
+        QCOMPARE(chooser.told.last().text, QStringLiteral("Dosya kaydedildi:\n") + QDir::toNativeSeparators(where));
     }
 
     void exportMenuCancelAndFailure()

@@ -59,6 +59,17 @@ private Q_SLOTS:
         QTest::newRow("letters") << "13.Ara.2026" << none;
         QTest::newRow("two parts") << "13.12" << none;
         QTest::newRow("empty") << "" << none;
+        QTest::newRow("six digits") << "031026" << std::optional(QDate(2026, 10, 3));
+        QTest::newRow("eight digits") << "03102026" << std::optional(QDate(2026, 10, 3));
+        QTest::newRow("seven digits, short day") << "3102026" << std::optional(QDate(2026, 10, 3));
+        QTest::newRow("seven digits, short month") << "2512026" << std::optional(QDate(2026, 1, 25));
+        QTest::newRow("seven digits, two readings") << "1112026" << none;
+        QTest::newRow("seven digits, year short") << "3112202" << none;
+        QTest::newRow("eight digits, no such day") << "31022026" << none;
+        QTest::newRow("five digits") << "31026" << none;
+        QTest::newRow("typed on through a mask") << "31.02.026" << std::optional(QDate(2026, 10, 3));
+        QTest::newRow("mask, year typed short") << "12.03.202" << none;
+        QTest::newRow("mask, half a date") << "12.05." << none;
     }
 
     void parsesDates()

@@ -2,6 +2,8 @@
 #include "MessageRecorder.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -124,6 +126,28 @@ private Q_SLOTS:
         QFETCH(int, answer);
         whenBoxShows([key](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); });
         QCOMPARE(int(showMessage("Silinsin mi?", "Onay", MsgIcon::Question, MsgButtons::YesNo)), answer);
+    }
+
+    // A box that refuses a step hands the keyboard back to its window at once, so
+    // the field the caller focuses next takes what the user types.
+    void windowHasTheKeyboardBackWhenTheBoxCloses()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit;
+        auto *toFix = new QLineEdit;
+        layout->addWidget(first);
+        layout->addWidget(toFix);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        whenBoxShows([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+        showMessage("İşlem Türü Seçiniz !", "Uyarı", MsgIcon::Information, MsgButtons::Ok, &window);
+        toFix->setFocus();
+        QCOMPARE(QApplication::activeWindow(), &window);
+        QCOMPARE(QApplication::focusWidget(), toFix);
+        QTest::keyClicks(QApplication::focusWidget(), "B");
+        QCOMPARE(toFix->text(), QString("B"));
     }
 
     void realBoxClosedOtherwiseIsNo()
