@@ -35,6 +35,9 @@ QString DbError::sentence() const
 {
     if (!fromServer())
         return m_text;
+    if (isConnectionLost() || m_gdsCode == isc_net_connect_err)
+        return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da bağlantı koptu. "
+                              "Sunucunun çalıştığını ve ağ bağlantısını denetleyin.");
     if (isLockConflict())
         return QStringLiteral("Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. "
                               "Lütfen biraz sonra yeniden deneyin.");
@@ -54,16 +57,6 @@ QString DbError::sentence() const
         return QStringLiteral("Veritabanına bağlanılamadı: kullanıcı adı ya da şifre yanlış.");
     case isc_no_priv:
         return QStringLiteral("Bu işlem için veritabanında yetkiniz yok.");
-    case isc_network_error:
-    case isc_net_connect_err:
-    case isc_net_read_err:
-    case isc_net_write_err:
-    case isc_conn_lost:
-    case isc_lost_db_connection:
-    case isc_shutdown:
-    case isc_att_shutdown:
-        return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da bağlantı koptu. "
-                              "Sunucunun çalıştığını ve ağ bağlantısını denetleyin.");
     case isc_io_error:
     case isc_io_open_err:
     case isc_io_create_err:

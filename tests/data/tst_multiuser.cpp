@@ -158,8 +158,7 @@ private Q_SLOTS:
     void clientsThroughTheServerNeverRefuseEachOther()
     {
         if (!serverStarted()) {
-            if (qEnvironmentVariableIsSet("MIRDANE_REQUIRE_SERVER"))
-                QFAIL("MIRDANE_REQUIRE_SERVER is set but no test server was started");
+            QVERIFY2(!qEnvironmentVariableIsSet("MIRDANE_REQUIRE_SERVER"), "MIRDANE_REQUIRE_SERVER is set but no test server was started");
             QSKIP("no private Firebird server started for this run (scripts/firebird-server start)");
         }
         const QString password = serverPassword();
@@ -176,8 +175,7 @@ private Q_SLOTS:
     void sameMovementChangedTwiceThroughTheServer()
     {
         if (!serverStarted()) {
-            if (qEnvironmentVariableIsSet("MIRDANE_REQUIRE_SERVER"))
-                QFAIL("MIRDANE_REQUIRE_SERVER is set but no test server was started");
+            QVERIFY2(!qEnvironmentVariableIsSet("MIRDANE_REQUIRE_SERVER"), "MIRDANE_REQUIRE_SERVER is set but no test server was started");
             QSKIP("no private Firebird server started for this run (scripts/firebird-server start)");
         }
         const QString password = serverPassword();
