@@ -1,5 +1,6 @@
 #include "MovementColumns.h"
 
+#include "ColumnSamples.h"
 #include "DataGrid.h"
 #include "Db.h"
 #include "MovementIcons.h"
@@ -90,6 +91,7 @@ QVector<grid::Column> movementColumns(bool withAccountTitle, bool withEditors)
     columns << kind;
     grid::Column documentNo = col("EVRAK_NO", QStringLiteral("Evrak No"), 110);
     documentNo.filterable = false;
+    documentNo.typicalText = data::samples::kDocumentNo;
     columns << documentNo;
     columns << col("VADE_TARIHI", QStringLiteral("Vade Tarihi"), kDateWidth);
     for (const char *computed : {"VADE", "VADE_GECEN"}) {

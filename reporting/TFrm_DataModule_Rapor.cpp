@@ -13,6 +13,7 @@
 
 #include "Db.h"
 #include "DetailedFilter.h"
+#include "DueList.h"
 
 #include <QFileInfo>
 
@@ -52,7 +53,8 @@ const QStringList &TFrm_DataModule_Rapor::variableNames()
 {
     static const QStringList names = {QStringLiteral("Tutar_Yazi"),        QStringLiteral("Fatura_Yazi"),
                                       QStringLiteral("Fatura_Yazi_DVZ"),   QStringLiteral("Fatura_Yazi_Doviz"),
-                                      QStringLiteral("Baslangic_Tarihi"), QStringLiteral("Bitis_Tarihi")};
+                                      QStringLiteral("Baslangic_Tarihi"), QStringLiteral("Bitis_Tarihi"),
+                                      QStringLiteral("Vade_Kapsami")};
     return names;
 }
 
@@ -158,6 +160,8 @@ std::optional<QVariant> TFrm_DataModule_Rapor::frxReport1GetValue(const QString 
         return date(true);
     if (is("Bitis_Tarihi"))
         return date(false);
+    if (is("Vade_Kapsami"))
+        return QVariant(data::DueList::description());
     if (is("Fatura_Yazi"))
         return QVariant(reporting::Yazi_TL(amount()));
     if (is("Fatura_Yazi_DVZ"))

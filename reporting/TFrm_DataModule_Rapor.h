@@ -69,7 +69,8 @@ public:
     // The engine's question for a computed variable: "Tutar_Yazi", "Fatura_Yazi",
     // "Fatura_Yazi_DVZ", "Fatura_Yazi_Doviz" (the current movement's TUTAR in
     // words), "Baslangic_Tarihi", "Bitis_Tarihi" (the movement dates of the open
-    // filter window; an empty value while none is open). Letter case is ignored;
+    // filter window; an empty value while none is open), "Vade_Kapsami" (which
+    // movements the due list shows, in words). Letter case is ignored;
     // any other name gets no answer.
     std::optional<QVariant> frxReport1GetValue(const QString &name) const;
 

@@ -3,6 +3,7 @@
 #include "ShellWindows.h"
 
 #include "Accounts.h"
+#include "ColumnSamples.h"
 #include "DataGrid.h"
 #include "Db.h"
 #include "MessageBox.h"
@@ -124,9 +125,19 @@ QVector<grid::Column> accountColumns()
         return QIcon();
     };
 
+    grid::Column code = col("CARI_KODU", u"Cari Kodu", 120, Band::Middle);
+    code.typicalText = data::samples::kAccountCode;
+    auto phone = [&](const char *field, const char16_t *caption, int width) {
+        grid::Column c = col(field, caption, width, Band::Right, false);
+        c.typicalText = data::samples::kPhone;
+        return c;
+    };
+    grid::Column balance = money("TOPLAM_BAKIYE", u"Bakiye", 85);
+    balance.footerAmount = true; // the balance of the sums, set after they are computed
+
     return {notes,
             col("UNVANI", u"Cari Ünvanı", 250, Band::Middle),
-            col("CARI_KODU", u"Cari Kodu", 120, Band::Middle),
+            code,
             col("OZEL_KOD", u"Özel Kod", 130, Band::Middle),
             col("YETKILI", u"Yetkili", 170, Band::Middle),
             col("ADRES_1", u"Adres", 150, Band::Middle),
@@ -135,13 +146,13 @@ QVector<grid::Column> accountColumns()
             col("IL", u"İl", 130, Band::Middle),
             col("EMAIL", u"E-Posta", 200, Band::Middle),
             col("WEB", u"Web Adresi", 250, Band::Middle),
-            col("TEL_NO_1", u"Telefon 1", 80, Band::Right, false),
-            col("TEL_NO_2", u"Telefon 2", 80, Band::Right, false),
+            phone("TEL_NO_1", u"Telefon 1", 80),
+            phone("TEL_NO_2", u"Telefon 2", 80),
             debit,
-            col("FAKS_NO", u"Faks No", 80, Band::Right, false),
+            phone("FAKS_NO", u"Faks No", 80),
             credit,
-            col("GSM_NO", u"Cep Telefonu", 95, Band::Right, false),
-            money("TOPLAM_BAKIYE", u"Bakiye", 85),
+            phone("GSM_NO", u"Cep Telefonu", 95),
+            balance,
             state};
 }
 

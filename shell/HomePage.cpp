@@ -1,5 +1,6 @@
 #include "HomePage.h"
 
+#include "ColumnSamples.h"
 #include "CommandBar.h"
 #include "DataGrid.h"
 #include "Db.h"
@@ -47,12 +48,17 @@ QVector<grid::Column> dueColumns()
                                   grid::Column(QStringLiteral("TEL_NO_1"), QStringLiteral("Telefon No"), 80),
                                   grid::Column(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), 182),
                                   grid::Column(QStringLiteral("EVRAK_TIPI"), QStringLiteral("İşlem Şekli"), 80)};
+    columns[3].typicalText = data::samples::kAccountCode;
+    columns[4].typicalText = data::samples::kPhone;
+    columns[6].typicalText = data::samples::kDocumentKind;
     // The account's columns come from the join and are not stored with the movement.
     for (int i = 2; i <= 4; ++i)
         columns[i].readOnly = true;
     for (int n = 1; n <= 3; ++n)
         columns << grid::Column(QStringLiteral("OZEL_KOD_%1").arg(n), QStringLiteral("Özel Alan %1").arg(n), 85);
-    columns << grid::Column(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), 100);
+    grid::Column documentNo(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), 100);
+    documentNo.typicalText = data::samples::kDocumentNo;
+    columns << documentNo;
     const std::pair<const char *, QColor> sides[] = {{"BORC_TUTAR", Qt::red}, {"ALACAK_TUTAR", Qt::blue}};
     for (const auto &[field, colour] : sides) {
         grid::Column c(QString::fromLatin1(field),

@@ -48,6 +48,10 @@ struct Column
     // Numbers: a format of ui::formatNumber, e.g. ",0.00 ;-,0.00 ". Time stamps: a QDateTime
     // format. Dates always show as dd.MM.yyyy.
     QString displayFormat;
+    // The longest text the column typically shows ("(0532) 555 40 40" for a
+    // phone, a whole code): a design width too narrow for it is widened on
+    // first show. A stored layout still sets the widths the user chose.
+    QString typicalText;
     bool filterable = true;
     // False for columns whose values depend on the order itself (a running balance).
     bool sortable = true;
@@ -59,6 +63,9 @@ struct Column
     std::function<QVariant(int datasetRow)> computedValue;
     Summary summary = Summary::None;
     QString summaryFormat;
+    // The window's afterSummary puts an amount under the column: it is laid out
+    // for the same largest amount as a footer sum.
+    bool footerAmount = false;
     QString objectName;
 
     // --- in-place editing, for grids that allow it (DataGrid::setEditable); a

@@ -15,6 +15,7 @@
 #include "LayoutFile.h"
 #include "LayoutMap.h"
 #include "MessageBox.h"
+#include "NumberFormat.h"
 #include "RowIndicator.h"
 #include "RowSelection.h"
 #include "Summaries.h"
@@ -27,9 +28,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace grid {
 
@@ -153,6 +156,7 @@ void DataGrid::setColumns(const QVector<Column> &columns)
     for (Column &c : m_columns) {
         if (c.width <= 0)
             c.width = 100;
+        c.width = std::max(c.width, fittingWidth(c));
     }
     m_model->setColumns(m_columns);
     delete m_filterRow;
@@ -185,6 +189,35 @@ void DataGrid::configureColumns()
         }
     }
     m_bands->updateBandWidths();
+}
+
+int DataGrid::cellWidthFor(const QString &text) const
+{
+    // The delegate keeps the style's focus frame margin (plus one) free on either side of
+    // the text, the grid line takes a pixel of the column, and text is laid out in
+    // fractions of a pixel: a column one pixel short of it shows the text elided.
+    const BandView *view = m_bands->view(Band::Middle);
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return int(std::ceil(QFontMetricsF(view->font()).horizontalAdvance(text))) + 2 * margin + 2;
+}
+
+int DataGrid::footerWidthFor(const QString &text) const
+{
+    // A footer cell is drawn 3 pixels narrower than its column, with 4 pixels inside on either side.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 3 + 2 * 4 + 1;
+}
+
+int DataGrid::fittingWidth(const Column &column) const
+{
+    int width = 0;
+    if (!column.typicalText.isEmpty())
+        width = cellWidthFor(column.typicalText);
+    if (column.summary == Summary::Sum || column.footerAmount) {
+        // A footer sum is laid out for nine digits before the decimals.
+        constexpr db::Decimal largest(99999999999, 2);
+        width = std::max(width, footerWidthFor(ui::formatNumber(largest, column.summaryFormat.isEmpty() ? QStringLiteral(",0.00") : column.summaryFormat)));
+    }
+    return width;
 }
 
 BandView *DataGrid::bandView(Band band) const

@@ -63,6 +63,9 @@ public:
     bool isColumnVisible(const QString &name) const;
     void setColumnWidth(const QString &name, int width);
     int columnWidth(const QString &name) const;
+    // Widths that show a text whole: in a cell of this grid, and in a footer cell.
+    int cellWidthFor(const QString &text) const;
+    int footerWidthFor(const QString &text) const;
     // Moves a column to `position` among the columns of its band.
     void moveColumn(const QString &name, int position);
     int columnPosition(const QString &name) const;
@@ -166,6 +169,7 @@ Q_SIGNALS:
 private:
     void connectView(BandView *view);
     void configureColumns();
+    int fittingWidth(const Column &column) const;
     void arrangeBand(Band band, const QVector<int> &ordered);
     QVector<int> bandColumns(Band band) const;
     BandView *viewOf(int column) const;

@@ -421,6 +421,28 @@ private:
             throw Cancelled{};
     }
 
+    // Whether a detail of the current master row has a row that prints.
+    bool anyDetailRow(const DataBand &master)
+    {
+        for (const DataBand &detail : master.details) {
+            db::Dataset *ds = dataset(detail.dataset);
+            const int total = ds->isActive() ? ds->recordCount() : 0;
+            const auto filter = m_filters.find(&detail);
+            if (filter == m_filters.end()) {
+                if (total > 0)
+                    return true;
+                continue;
+            }
+            RecordKeeper keeper{ds, ds->recNo()};
+            for (int row = 0; row < total; ++row) {
+                ds->setRecNo(row + 1);
+                if (values::truth(filter->second->evaluate(*this)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     void runData(const DataBand &d)
     {
         db::Dataset *ds = dataset(d.dataset);
@@ -434,11 +456,12 @@ private:
         rows.reserve(total);
         const auto filter = m_filters.find(&d);
         for (int row = 0; row < total; ++row) {
-            if (filter != m_filters.end()) {
+            if (filter != m_filters.end() || !d.printIfDetailEmpty)
                 ds->setRecNo(row + 1);
-                if (!values::truth(filter->second->evaluate(*this)))
-                    continue;
-            }
+            if (filter != m_filters.end() && !values::truth(filter->second->evaluate(*this)))
+                continue;
+            if (!d.printIfDetailEmpty && !d.details.empty() && !anyDetailRow(d))
+                continue;
             rows.push_back(row);
         }
         const int count = int(rows.size());

@@ -108,6 +108,8 @@ private:
         w.writeAttribute(QStringLiteral("height"), number(d.band.height));
         if (!d.filter.isEmpty())
             w.writeAttribute(QStringLiteral("filter"), d.filter);
+        if (!d.printIfDetailEmpty)
+            w.writeAttribute(QStringLiteral("printIfDetailEmpty"), QStringLiteral("false"));
         if (d.columns > 1) {
             w.writeAttribute(QStringLiteral("columns"), QString::number(d.columns));
             w.writeAttribute(QStringLiteral("columnGap"), number(d.columnGap));
@@ -357,6 +359,7 @@ private:
         if (d.dataset.isEmpty())
             fail(QStringLiteral("veri bandının veri kümesi adı yok"));
         d.filter = attr(u"filter");
+        d.printIfDetailEmpty = attr(u"printIfDetailEmpty") != QLatin1String("false");
         d.columns = int(num(u"columns", 1));
         d.columnGap = num(u"columnGap", 0);
         if (d.columns < 1)

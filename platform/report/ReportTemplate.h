@@ -117,6 +117,9 @@ struct DataBand
     // An expression; when given, only the rows for which it is true print
     // (and count in the aggregates and Line#); the others are passed over.
     QString filter;
+    // False: a row whose details print no row at all is passed over with them
+    // (a list of accounts that leaves out those without movements).
+    bool printIfDetailEmpty = true;
     int columns = 1;
     double columnGap = 0;
     std::optional<Band> header; // before the first row

@@ -8,6 +8,7 @@
 #include "TempDatabase.h"
 
 #include "Db.h"
+#include "DueList.h"
 #include "PreparedReport.h"
 #include "ReportCatalogue.h"
 #include "ReportError.h"
@@ -140,7 +141,7 @@ const QList<Case> &cases()
           "Banka: Türkiye İş Bankası  Alsancak Şubesi  Hesap No: 1234-0567890"},
          {"TM-0003"}},
         {"Vade_Listesi.fr3", Source::DueList, 0, false, 0, 0,
-         {"05.02.2025", "120.01.001;Yıldız Gıda San. ve Tic. Ltd. Şti.;0232 441 12 34;FATURA;A-0001;06.01.2025",
+         {"Listelenen: Vade tarihi 01.01.2025 - 31.12.2025", "05.02.2025", "120.01.001;Yıldız Gıda San. ve Tic. Ltd. Şti.;0232 441 12 34;FATURA;A-0001;06.01.2025",
           "120.01.002;Öztürk Yapı Malzemeleri", "Toplam 4 hareket;2.000,00 ;250,00"},
          {"TM-0003", "HV-0007"}},
         {"Fatura_Fis.fr3", Source::Invoice, 0, false, 1, 1,
@@ -293,11 +294,13 @@ private:
             module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Cari_Hareket);
             break;
         case Source::DueList:
-            openWith(dm()->Tbl_Vade_Listesi,
-                     {QStringLiteral("SELECT CARI_HAREKET.*,\n cari_kart.cari_kodu, cari_kart.unvani, cari_kart.tel_no_1,"
-                                     "cari_kart.GSM_NO \nFROM CARI_HAREKET \nLEFT join cari_kart on (cari_hareket.cari_kart_id "
-                                     "= cari_kart.id) \nWHERE VADE_TARIHI IS NOT NULL\nORDER BY VADE_TARIHI"),
-                      {}});
+        {
+            // As the due page lists them after a query by due date.
+            data::DueRange year;
+            year.dueFrom = QDate(2025, 1, 1);
+            year.dueTo = QDate(2025, 12, 31);
+            data::DueList::showRange(year);
+        }
             module->bind(QStringLiteral("Fr_Rapor"), dm()->Ds_Vade_Listesi);
             break;
         case Source::Invoice: {
@@ -388,6 +391,21 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(absent), qPrintable(QStringLiteral("\"%1\" in\n%2").arg(absent, text)));
         // No expression printed as its own source or as an error marker.
         QVERIFY2(!text.contains(QLatin1String("Fr_")), qPrintable(text));
+    }
+
+    // The movement summary lists only the accounts that moved in the range: in
+    // March only Öztürk did.
+    void movementSummaryLeavesOutAccountsWithoutMovements()
+    {
+        QVERIFY(m_reports->loadTemplate(QStringLiteral("Cari_Hareket_Icmali.fr3")));
+        data::DueRange march;
+        march.movementFrom = QDate(2025, 3, 1);
+        march.movementTo = QDate(2025, 3, 31);
+        bindPlan(21, march, QStringLiteral("Cari_Hareket_Icmali.fr3"));
+        m_reports->frxReport1->bindDataset(QStringLiteral("Fr_Firma"), m_firma.get());
+        const QString text = m_reports->frxReport1->prepare().toText();
+        QVERIFY2(text.contains(kOzturk), qPrintable(text));
+        QVERIFY2(!text.contains(kYildiz) && !text.contains(kIsik), qPrintable(text));
     }
 
     // The statements and the letter with a carried-over balance, run without a

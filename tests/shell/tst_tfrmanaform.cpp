@@ -423,8 +423,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(w.pos(), area.topLeft());
 
-        w.resize(area.width() - 50, area.height() - 80);
-        QTRY_COMPARE(w.size(), QSize(area.width() - 50, area.height() - 80));
+        // (The test screen is 800 pixels wide; the pages need most of it.)
+        w.resize(area.width() - 10, area.height() - 80);
+        QTRY_COMPARE(w.size(), QSize(area.width() - 10, area.height() - 80));
         QCOMPARE(w.pos(), area.topLeft());
     }
 

@@ -100,6 +100,58 @@ private Q_SLOTS:
     }
     void cleanup() { m_db.reset(); }
 
+    // A column too narrow for its typical text, or a footer sum too narrow for
+    // nine digits, is widened at the design layout: the text is drawn whole
+    // (as at any larger width). A stored layout's width still wins.
+    void designWidthsFitTypicalTextAndFooterSums()
+    {
+        auto dataset = m_db->accounts();
+        QVector<Column> columns = gridtest::accountColumns(dataset.get());
+        for (Column &c : columns) {
+            if (c.field == QLatin1String("UNVANI")) {
+                c.width = 20;
+                c.typicalText = QStringLiteral("İPEK TEKSTİL LTD."); // the first row's title
+            } else if (c.field == QLatin1String("BORC")) {
+                c.width = 20;
+            }
+        }
+        DataGrid grid;
+        grid.setColumns(columns);
+        grid.setDataset(dataset.get());
+        grid.resize(1100, 400);
+        grid.show();
+        dataset->open();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        const QString title = QStringLiteral("UNVANI");
+        const int fitted = grid.columnWidth(title);
+        QVERIFY(fitted > 20);
+        const QVariantMap layout = grid.saveLayout();
+        BandView *view = grid.bandView(Band::Middle);
+        const QModelIndex cell = grid.model()->index(0, grid.columnIndex(title));
+        auto drawn = [&] {
+            const QRect r = view->visualRect(cell);
+            return view->viewport()->grab(QRect(r.left(), r.top(), fitted - 1, r.height())).toImage();
+        };
+        const QImage atFitted = drawn();
+        grid.setColumnWidth(title, fitted + 80);
+        QCOMPARE(drawn(), atFitted);
+        grid.setColumnWidth(title, fitted - 6); // and narrower is cut: the check can see a cut
+        QVERIFY(drawn() != atFitted);
+
+        QVERIFY(grid.columnWidth(QStringLiteral("BORC")) >= grid.footerWidthFor(QStringLiteral("999.999.999,99")));
+        QCOMPARE(grid.columnWidth(QStringLiteral("ALACAK")), grid.columnWidth(QStringLiteral("BORC")));
+
+        DataGrid other;
+        other.setColumns(columns);
+        other.setColumnWidth(title, 40);
+        const QVariantMap narrow = other.saveLayout();
+        QVERIFY(grid.restoreLayout(narrow));
+        QCOMPARE(grid.columnWidth(title), 40);
+        QVERIFY(grid.restoreLayout(layout));
+        QCOMPARE(grid.columnWidth(title), fitted);
+    }
+
     // Entries match the displayed text, case-insensitively the Turkish way, and
     // filter the dataset itself; clearing brings every row back.
     void filterRowFiltersTheDataset_data()

@@ -172,6 +172,21 @@ private Q_SLOTS:
 
         // Preparing again gives the same pages: no total carries over.
         QCOMPARE(lines(r.prepare()), expected);
+
+        // An account without movements can be left out, with its group, from the
+        // print and from the counts; the template keeps the choice when written.
+        QByteArray skipping(kStatement);
+        skipping.replace(R"(<data dataset="Fr_Rapor_Ust" height="6">)",
+                         R"(<data dataset="Fr_Rapor_Ust" height="6" printIfDetailEmpty="false">)");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(skipping);
+        f.close();
+        QVERIFY2(r.loadFromFile(path), qPrintable(r.errorText()));
+        QVERIFY(!r.reportTemplate().pages[0].data[0].printIfDetailEmpty);
+        QStringList withMovements = QStringList{QStringLiteral("Cari Ekstre")} + expected.mid(4);
+        withMovements.last() = QStringLiteral("Genel: 2 cari;1.250,80;1.000,50");
+        QCOMPARE(lines(r.prepare()), withMovements);
+        QCOMPARE(accounts->recNo(), 2);
     }
 
     void pageBreaks_data()
