@@ -101,11 +101,13 @@ TFrm_Cari_Grup_Aktar::TFrm_Cari_Grup_Aktar(QWidget *parent) : QDialog(parent)
     middle->addStretch(1);
 
     auto *body = new QHBoxLayout;
-    body->addWidget(cxDBTreeList1, 2);
-    body->addWidget(cxGrid1, 3);
+    for (QWidget *tree : {static_cast<QWidget *>(cxDBTreeList1), static_cast<QWidget *>(cxDBTreeList2)})
+        tree->setMinimumWidth(210);
+    body->addWidget(cxDBTreeList1, 1);
+    body->addWidget(cxGrid1, 1);
     body->addLayout(middle);
-    body->addWidget(cxGrid2, 3);
-    body->addWidget(cxDBTreeList2, 2);
+    body->addWidget(cxGrid2, 1);
+    body->addWidget(cxDBTreeList2, 1);
 
     lblNot = new QLabel(QStringLiteral("Bir cari grup içindeki cari kartların tümünü aynı anda, başka bir grup içine "
                                        "aktarılması için \"Tümünü Aktar\" butonuna tıklayınız.\n"
@@ -132,6 +134,19 @@ void TFrm_Cari_Grup_Aktar::showEvent(QShowEvent *event)
     }
 }
 
+void TFrm_Cari_Grup_Aktar::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    fitColumns();
+}
+
+void TFrm_Cari_Grup_Aktar::fitColumns()
+{
+    // The one column fills its list.
+    for (grid::DataGrid *g : {cxGrid1, cxGrid2})
+        g->setColumnWidth(QStringLiteral("UNVANI"), std::max(80, g->width() - 26));
+}
+
 void TFrm_Cari_Grup_Aktar::FormShow()
 {
     if (parentWidget())
@@ -141,6 +156,7 @@ void TFrm_Cari_Grup_Aktar::FormShow()
             ds->open();
     cxDBTreeList1->rebuild();
     cxDBTreeList2->rebuild();
+    fitColumns();
 }
 
 bool TFrm_Cari_Grup_Aktar::mayMove(bool sourceHasAccounts)

@@ -44,11 +44,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Steps 1 and 2 of both moves: false when nothing is to be moved (said when the groups are the same).
     bool mayMove(bool sourceHasAccounts);
     void rereadLists();
+    void fitColumns();
 
     bool m_shown = false;
 };
