@@ -168,6 +168,27 @@ private Q_SLOTS:
         QCOMPARE(list.readAll(), QByteArray("Merkez\r\nDepo\r\n"));
     }
 
+    void enterGoesDownTheRows()
+    {
+        TFrm_Taksit_Giris w;
+        show(w);
+        const QList<QWidget *> order = {w.TaksitTutari, w.Pesinat, w.Aciklama, w.BorcAlacak, w.Islem,
+                                        w.IlkTaksitTarihi, w.HerAyin, w.VadeAraligi, w.TaksitAdedi, w.EvrakNo,
+                                        w.OzelAlan[0], w.OzelAlan[1], w.OzelAlan[2]};
+        auto owner = [&](QWidget *focus) -> QWidget * {
+            for (QWidget *editor : order)
+                if (focus == editor || editor->isAncestorOf(focus))
+                    return editor;
+            return focus;
+        };
+        QTRY_COMPARE(owner(QApplication::focusWidget()), w.TaksitTutari);
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(owner(QApplication::focusWidget()), order[i]);
+        }
+        w.cxButton3->click();
+    }
+
     void planIsShownWithItsFooter()
     {
         TFrm_Taksit_Giris w;
