@@ -10,9 +10,11 @@ namespace movements {
 
 namespace {
 
-[[noreturn]] void refuse(const QString &message)
+using Term = InvalidInstallmentTerms::Term;
+
+[[noreturn]] void refuse(Term term, const QString &message)
 {
-    throw std::invalid_argument(message.toStdString());
+    throw InvalidInstallmentTerms(term, message);
 }
 
 __int128 pow10(int exponent)
@@ -45,15 +47,15 @@ db::Decimal toDecimal(__int128 units, int scale)
 std::vector<Installment> planInstallments(const InstallmentTerms &terms)
 {
     if (terms.count < 1)
-        refuse(QStringLiteral("Taksit adedi giriniz."));
+        refuse(Term::Count, QStringLiteral("Taksit adedi giriniz."));
     if (terms.dayOfMonth && (*terms.dayOfMonth < 1 || *terms.dayOfMonth > 31))
-        refuse(QStringLiteral("\"Her Ayın\" 1 ile 31 arasında bir gün olmalıdır."));
+        refuse(Term::DayOfMonth, QStringLiteral("\"Her Ayın\" 1 ile 31 arasında bir gün olmalıdır."));
     if (terms.downPayment.isNegative())
-        refuse(QStringLiteral("Peşinat eksi olamaz."));
+        refuse(Term::DownPayment, QStringLiteral("Peşinat eksi olamaz."));
     if (terms.downPayment >= terms.total)
-        refuse(QStringLiteral("Peşinat taksit tutarından küçük olmalıdır."));
+        refuse(Term::DownPayment, QStringLiteral("Peşinat taksit tutarından küçük olmalıdır."));
     if (!terms.firstDue.isValid())
-        refuse(QStringLiteral("İlk taksit tarihini giriniz."));
+        refuse(Term::FirstDue, QStringLiteral("İlk taksit tarihini giriniz."));
 
     // The rest in units of its own scale (at least cents), divided into cents.
     const db::Decimal rest = terms.total - terms.downPayment;

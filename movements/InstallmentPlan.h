@@ -7,7 +7,10 @@
 
 #include <QDate>
 
+#include <QString>
+
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace movements {
@@ -22,6 +25,17 @@ struct InstallmentTerms {
 };
 
 struct Installment { QDate due; db::Decimal amount; };
+
+// What planInstallments throws: the message, and the term it is about (where the window puts the focus).
+struct InvalidInstallmentTerms : std::invalid_argument
+{
+    enum class Term { Count, DayOfMonth, DownPayment, FirstDue };
+    InvalidInstallmentTerms(Term term, const QString &message)
+        : std::invalid_argument(message.toStdString()), term(term)
+    {
+    }
+    Term term;
+};
 
 // The plan rows in order. Throws std::invalid_argument (with a Turkish message the window shows)
 // for a count below 1 or a day of month outside 1..31.

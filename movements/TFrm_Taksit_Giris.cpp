@@ -384,12 +384,13 @@ bool TFrm_Taksit_Giris::computePlan()
     std::vector<movements::Installment> rows;
     try {
         rows = movements::planInstallments(terms->plan);
-    } catch (const std::invalid_argument &e) {
+    } catch (const movements::InvalidInstallmentTerms &e) {
+        using Term = movements::InvalidInstallmentTerms::Term;
         const QString text = QString::fromStdString(e.what());
-        QLineEdit *focus = text.contains(QStringLiteral("Her Ayın")) ? HerAyin
-                           : text.contains(QStringLiteral("Peşinat")) ? Pesinat
-                           : text.contains(QStringLiteral("İlk taksit")) ? IlkTaksitTarihi
-                                                                         : TaksitAdedi;
+        QLineEdit *focus = e.term == Term::DayOfMonth    ? HerAyin
+                           : e.term == Term::DownPayment ? Pesinat
+                           : e.term == Term::FirstDue    ? IlkTaksitTarihi
+                                                         : TaksitAdedi;
         warn(text, focus);
         return false;
     }
