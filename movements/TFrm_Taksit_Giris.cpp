@@ -395,7 +395,8 @@ bool TFrm_Taksit_Giris::computePlan()
         return false;
     }
     for (const movements::Installment &r : rows) {
-        if (!r.due.isValid()) {
+        // Dates the database keeps run from year 1 to 9999.
+        if (!r.due.isValid() || r.due.year() < 1 || r.due.year() > 9999) {
             warn(QStringLiteral("Vade aralığı ile vade tarihleri takvimin dışına çıkıyor."), VadeAraligi);
             return false;
         }
