@@ -1,6 +1,7 @@
 #include "MovementCommands.h"
 
 #include "Db.h"
+#include "Installments.h"
 #include "MessageBox.h"
 #include "Notes.h"
 #include "TFrm_DataModule.h"
@@ -10,7 +11,7 @@
 namespace movements {
 
 std::function<void(MovementWindows::InvoiceMode, QWidget *)> MovementWindows::invoice;
-std::function<void(QWidget *)> MovementWindows::installments;
+std::function<void(QWidget *)> MovementWindows::installments = openInstallmentPlan;
 std::function<void(const QString &, QWidget *)> MovementWindows::printReport;
 std::function<void(const QString &, QWidget *)> MovementWindows::designReport;
 

@@ -1,5 +1,6 @@
 #include "ShellWindows.h"
 
+#include "AccountGroups.h"
 #include "AccountMovements.h"
 #include "AccountSearch.h"
 #include "Notes.h"
@@ -18,8 +19,8 @@ ShellWindows::Opener ShellWindows::accountNotes = [](QWidget *parent) {
     movements::openNotes(movements::NotesSource::AccountList, parent);
 };
 ShellWindows::Opener ShellWindows::accountMovements = movements::openAccountMovements;
-ShellWindows::Opener ShellWindows::groupEditor;
-ShellWindows::Opener ShellWindows::groupTransfer;
+ShellWindows::Opener ShellWindows::groupEditor = accounts::openGroupEditor;
+ShellWindows::Opener ShellWindows::groupTransfer = accounts::openGroupTransfer;
 ShellWindows::Opener ShellWindows::accountImport;
 ShellWindows::Opener ShellWindows::reportDesign = TFRMTANIMLIRAPOR::open;
 ShellWindows::Opener ShellWindows::dueListReport = [](QWidget *parent) { reporting::printDueList(parent); };
