@@ -77,6 +77,10 @@ TFrm_Devir::TFrm_Devir(const QString &settingsFile, QWidget *parent)
     cxLabel_Durum->setObjectName(QStringLiteral("cxLabel_Durum"));
     cxLabel_Durum->setStyleSheet(QStringLiteral("color: red;"));
     cxLabel_Durum->setWordWrap(true);
+    cxLabel_Durum->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for a reason of a few lines, so that nothing of it is cut.
+    cxLabel_Durum->setMinimumHeight(cxLabel_Durum->fontMetrics().lineSpacing() * 5);
+    cxLabel_Durum->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     ProgressBar1 = new QProgressBar(right);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setFormat(QStringLiteral("%v / %m cari kart"));
@@ -98,10 +102,9 @@ TFrm_Devir::TFrm_Devir(const QString &settingsFile, QWidget *parent)
     rightLayout->addWidget(boldLabel(QStringLiteral("HEDEF FİRMA :"), right));
     rightLayout->addLayout(codeRow);
     rightLayout->addWidget(cxLabel_Yol);
-    rightLayout->addWidget(cxLabel_Durum);
     rightLayout->addWidget(ProgressBar1);
     rightLayout->addWidget(cxButton1);
-    rightLayout->addStretch(1);
+    rightLayout->addWidget(cxLabel_Durum, 1);
     rightLayout->addWidget(boldLabel(QStringLiteral("UYARI : "), right));
     rightLayout->addWidget(warning);
 
@@ -206,6 +209,7 @@ void TFrm_Devir::cxButton1Click()
     const int sourceId = cxGrid1->item(row, 0)->data(Qt::UserRole).toInt();
     cxLabel_Durum->setText(QStringLiteral("Lütfen Bekleyiniz ..."));
     cxLabel_Yol->setText(QStringLiteral("..."));
+    cxLabel_Yol->setToolTip(QString());
     setRunning(true);
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
@@ -226,7 +230,9 @@ void TFrm_Devir::cxButton1Click()
                 sinceRepaint.restart();
             }
         });
-        cxLabel_Yol->setText(result.databasePath);
+        // A long path is shortened in its middle; the whole of it is the label's tool tip.
+        cxLabel_Yol->setToolTip(result.databasePath);
+        cxLabel_Yol->setText(cxLabel_Yol->fontMetrics().elidedText(result.databasePath, Qt::ElideMiddle, cxLabel_Yol->width()));
         fillCompanyList(sourceId);
         cxLabel_Durum->setText(QStringLiteral("Devir İşlemi Tamamlandı."));
     } catch (const TransferError &e) {
