@@ -106,7 +106,8 @@ int main(int argc, char **argv)
 
     ui::SafeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Devir Programı"));
+    // The program's title is the window's caption; a display name would be
+    // appended to it by the window system, so none is set.
     ui::installQtTranslations(&app);
     QCommandLineParser parser;
     const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"), QString(), QStringLiteral("DIR"));
