@@ -81,7 +81,7 @@ int main(int argc, char **argv)
         registry.setFileName(data::CompanyFiles::registryPath(folder));
         registry.open();
         db::Transaction tr(&registry);
-        db::Query::exec(&tr, QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) values (1, 'ESKI', 'Örnek', :yol)"),
+        db::Query::exec(&tr, QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'ESKI', 'Örnek', :yol)"),
                         {{QStringLiteral("yol"), sourceName}});
         tr.commit();
     }
@@ -91,7 +91,8 @@ int main(int argc, char **argv)
     transfer::TFrm_DataModule module;
     module.openRegistry(folder, QString());
     timer.restart();
-    const transfer::TransferResult r = transfer::runTransfer(module, {1, QStringLiteral("2026"), QDateTime::currentDateTime()});
+    const int sourceId = transfer::companyIdByCode(module, QStringLiteral("ESKI"));
+    const transfer::TransferResult r = transfer::runTransfer(module, {sourceId, QStringLiteral("2026"), QDateTime::currentDateTime()});
     const qint64 transferMs = timer.elapsed();
     std::printf("transfer: %lld ms (%d groups, %d accounts, %d opening movements; debit %s, credit %s)\n", transferMs, r.groups,
                 r.accounts, r.movements, qPrintable(r.debitTotal.toString()), qPrintable(r.creditTotal.toString()));
