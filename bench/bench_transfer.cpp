@@ -101,6 +101,7 @@ int main(int argc, char **argv)
     // through two prepared INSERTs into a fresh copy of the template, one commit.
     QVector<db::Row> rows;
     rows.reserve(accounts);
+    timer.restart();
     {
         db::Database source;
         source.setFileName(sourcePath);
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
         while (read.fetch(row))
             rows.append(row);
     }
+    std::printf("reading the source accounts with their balances alone: %lld ms\n", timer.elapsed());
     const QString rawPath = data::CompanyFiles::pathForNew(folder, QStringLiteral("RAW"));
     QFile::copy(data::CompanyFiles::templatePath(folder), rawPath);
     db::Database raw;

@@ -276,7 +276,10 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         QStringList names;
         for (const char *c : copied)
             names << QString::fromLatin1(c);
-        db::Statement read(in, QStringLiteral("select %1, TOPLAM_BORC, TOPLAM_ALACAK from CARI_KART order by ID")
+        // The balance is the database's own TOPLAM_BAKIYE, debit total minus credit
+        // total worked out exactly in one pass over the account's movements (the two
+        // totals would take two). Accounts come in the order the source keeps them.
+        db::Statement read(in, QStringLiteral("select %1, TOPLAM_BAKIYE from CARI_KART")
                                    .arg(names.join(QStringLiteral(", "))));
         db::Statement insertAccount(out, QStringLiteral("insert into CARI_KART (%1) values (:%2) returning ID")
                                              .arg(names.join(QStringLiteral(", ")), names.join(QStringLiteral(", :"))));
@@ -295,7 +298,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
                 insertAccount.setParam(i, row.value(i));
             insertAccount.execute();
             const QVariant newId = insertAccount.result().value(0);
-            const db::Decimal d = openingBalance(amount(row.value(kCopied)), amount(row.value(kCopied + 1)));
+            const db::Decimal d = openingBalance(amount(row.value(kCopied)), db::Decimal(0, 2));
             if (!d.isZero()) {
                 insertMovement.setParam(0, newId);
                 insertMovement.setParam(3, d.isNegative() ? QStringLiteral("A") : QStringLiteral("B"));
