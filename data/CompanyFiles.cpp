@@ -1,6 +1,7 @@
 #include "CompanyFiles.h"
 #include "DbSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <stdexcept>
@@ -44,6 +45,22 @@ QString CompanyFiles::resolve(const QString &folder, const QString &dataYol)
         if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return canonical;
+}
+
+QString CompanyFiles::newDataName(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy_hh_mm_ss"));
+}
+
+QString CompanyFiles::freeDataName(const QString &base, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(base))
+        return base;
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QStringLiteral("_%1").arg(n);
+        if (!taken(candidate))
+            return candidate;
+    }
 }
 
 QString CompanyFiles::templatePath(const QString &folder)

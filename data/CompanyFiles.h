@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QDateTime;
+
 namespace data {
 
 // Company databases are "<folder>/<DATA_YOL>.Fdb". File names are
@@ -24,6 +28,13 @@ public:
     static QString registryPath(const QString &folder); // <folder>/FIRMA.FDB
     // True when the folder is a server path ("host:/path"), which we cannot look into.
     static bool isRemote(const QString &folder);
+
+    // The base name a new company database gets: the year and the time of day,
+    // "yyyy_hh_mm_ss" (2026_14_05_33).
+    static QString newDataName(const QDateTime &moment);
+    // `base` when `taken(base)` is false, else the first of "<base>_2", "<base>_3", ...
+    // that is free: a name never points at a database that is already there.
+    static QString freeDataName(const QString &base, const std::function<bool(const QString &dataYol)> &taken);
 };
 
 } // namespace data

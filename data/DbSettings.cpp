@@ -17,12 +17,22 @@ QString DbSettings::databaseFolder()
 
 QString DbSettings::databaseFolderForTransfer()
 {
-    return ui::IniFile(filePath()).readString(QString::fromUtf16(kSection), QString::fromUtf16(kFolderKeyDotless));
+    return databaseFolderForTransfer(filePath());
 }
 
 QString DbSettings::databasePassword()
 {
-    return ui::IniFile(filePath()).readString(QString::fromUtf16(kSection), QString::fromUtf16(kPasswordKey));
+    return databasePassword(filePath());
+}
+
+QString DbSettings::databaseFolderForTransfer(const QString &iniPath)
+{
+    return ui::IniFile(iniPath).readString(QString::fromUtf16(kSection), QString::fromUtf16(kFolderKeyDotless));
+}
+
+QString DbSettings::databasePassword(const QString &iniPath)
+{
+    return ui::IniFile(iniPath).readString(QString::fromUtf16(kSection), QString::fromUtf16(kPasswordKey));
 }
 
 void DbSettings::write(const QString &path, const QString &folder, const QString &password)

@@ -20,6 +20,9 @@ struct DbSettings
     static QString databaseFolder();
     static QString databaseFolderForTransfer();
     static QString databasePassword();
+    // The same from another settings file (a program told where its Ayarlar folder is).
+    static QString databaseFolderForTransfer(const QString &iniPath);
+    static QString databasePassword(const QString &iniPath);
     static void write(const QString &filePath, const QString &folder, const QString &password);
 };
 

@@ -37,7 +37,7 @@ void checkServerFolder(const QString &folder)
 
 QString newDataName(const QDateTime &moment)
 {
-    return moment.toString(QStringLiteral("yyyy_hh_mm_ss"));
+    return data::CompanyFiles::newDataName(moment);
 }
 
 QStringList install(const InstallOptions &o)

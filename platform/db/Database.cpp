@@ -1,6 +1,9 @@
 #include "Database.h"
 #include "FbApi.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
+
 #include <ibase.h>
 
 using namespace Firebird;
@@ -9,7 +12,14 @@ namespace db {
 
 namespace {
 
-fb::Ref<IXpbBuilder> connectionParameters(fb::Status &st, const QString &user, const QString &password)
+// "host:/path", "host/port:/path": a server; a path or "C:\\path" is a file opened in-process.
+bool throughServer(const QString &fileName)
+{
+    const int colon = fileName.indexOf(u':');
+    return colon > 1 && !fileName.startsWith(u'/');
+}
+
+fb::Ref<IXpbBuilder> connectionParameters(fb::Status &st, const QString &fileName, const QString &user, const QString &password)
 {
     fb::Ref<IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
@@ -17,6 +27,16 @@ fb::Ref<IXpbBuilder> connectionParameters(fb::Status &st, const QString &user, c
         dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    // An in-process attachment tells the database who it is, as the network
+    // client does for a server: the monitoring tables then name the computer,
+    // user and program of every connection (MON$REMOTE_HOST, MON$REMOTE_PROCESS, ...).
+    if (!throughServer(fileName)) {
+        dpb->insertString(&st, isc_dpb_host_name, QSysInfo::machineHostName().toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_os_user, qEnvironmentVariable("USER").toUtf8().constData());
+        if (QCoreApplication::instance())
+            dpb->insertString(&st, isc_dpb_process_name, QCoreApplication::applicationFilePath().toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_process_id, int(QCoreApplication::applicationPid()));
+    }
     return dpb;
 }
 
@@ -46,7 +66,7 @@ void Database::open()
         return;
     fb::guarded([&] {
         fb::Status st;
-        auto dpb = connectionParameters(st, m_user, m_password);
+        auto dpb = connectionParameters(st, m_fileName, m_user, m_password);
         m_attachment = fb::provider()->attachDatabase(&st, m_fileName.toUtf8().constData(),
                                                       dpb->getBufferLength(&st), dpb->getBuffer(&st));
     });
@@ -67,6 +87,18 @@ void Database::close()
         // A broken connection still has to be let go of.
         att->release();
     }
+}
+
+void Database::dropDatabase()
+{
+    IAttachment *att = attachment();
+    Q_EMIT aboutToClose();
+    fb::guarded([&] {
+        fb::Status st;
+        att->dropDatabase(&st);
+    });
+    // A dropped attachment is released by the call itself.
+    m_attachment = nullptr;
 }
 
 IAttachment *Database::attachment() const
@@ -102,7 +134,7 @@ void Database::create(const QString &fileName, const QString &user, const QStrin
 {
     fb::guarded([&] {
         fb::Status st;
-        auto dpb = connectionParameters(st, user, password);
+        auto dpb = connectionParameters(st, fileName, user, password);
         dpb->insertInt(&st, isc_dpb_page_size, options.pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
         dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);

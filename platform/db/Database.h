@@ -29,6 +29,9 @@ public:
     // Ends the transactions (rolling back what was not committed) and detaches.
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // Deletes the open database (its file, on this computer or on the server) and
+    // detaches. The server refuses while another connection uses it.
+    void dropDatabase();
 
     // Runs one statement that returns no rows in a transaction of its own, committed at once.
     void executeImmediate(const QString &sql);

@@ -126,6 +126,21 @@ Decimal Decimal::rescaled(int scale) const
     return Decimal(q, scale);
 }
 
+Decimal Decimal::rescaledHalfEven(int scale) const
+{
+    if (scale < 0 || scale > 18)
+        throw std::overflow_error("decimal scale");
+    if (scale >= m_scale)
+        return rescaled(scale);
+    const qint64 div = kPow10[m_scale - scale];
+    qint64 q = m_units / div;
+    const qint64 r = m_units % div;
+    const qint64 twice = (r < 0 ? -r : r) * 2;
+    if (twice > div || (twice == div && q % 2 != 0))
+        q += m_units < 0 ? -1 : 1;
+    return Decimal(q, scale);
+}
+
 double Decimal::toDouble() const
 {
     return static_cast<double>(m_units) / static_cast<double>(kPow10[m_scale]);

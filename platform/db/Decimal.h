@@ -30,6 +30,9 @@ public:
     // Same value at another scale; rounding half away from zero when places are dropped.
     // Throws std::overflow_error when the result does not fit.
     Decimal rescaled(int scale) const;
+    // The same, but a dropped part of exactly one half goes to the even neighbour
+    // (0.005 -> 0.00, 0.015 -> 0.02): banker's rounding, as balances carried over are rounded.
+    Decimal rescaledHalfEven(int scale) const;
     double toDouble() const;
     // Plain text with '.' as the decimal point and all of its scale's places: "-1234.50".
     QString toString() const;

@@ -46,8 +46,12 @@ void Transaction::start()
         fb::Status st;
         fb::Ref<IXpbBuilder> tpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&st, m_options.write ? isc_tpb_write : isc_tpb_read);
-        tpb->insertTag(&st, isc_tpb_read_committed);
-        tpb->insertTag(&st, m_options.recVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+        if (m_options.snapshot) {
+            tpb->insertTag(&st, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, m_options.recVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+        }
         tpb->insertTag(&st, m_options.wait ? isc_tpb_wait : isc_tpb_nowait);
         m_handle = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     });

@@ -23,6 +23,9 @@ public:
         bool write = true;
         bool recVersion = true;
         bool wait = false; // nowait: a lock conflict fails at once with the server's message
+        // Snapshot (concurrency) instead of read committed: every statement sees the
+        // database as it was when the transaction started, e.g. to copy a whole book.
+        bool snapshot = false;
     };
 
     explicit Transaction(Database *database, QObject *parent = nullptr);

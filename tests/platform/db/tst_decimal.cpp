@@ -39,11 +39,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("scale");
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("half up") << qint64(1005) << 3 << 2 << "1.01";
-        QTest::newRow("half away from zero") << qint64(-1005) << 3 << 2 << "-1.01";
-        QTest::newRow("below half") << qint64(10049) << 4 << 2 << "1.00";
-        QTest::newRow("widen") << qint64(15) << 1 << 4 << "1.5000";
-        QTest::newRow("small negative") << qint64(-4) << 3 << 2 << "0.00";
+        QTest::addColumn<QString>("halfEven"); // rescaledHalfEven
+        QTest::newRow("half up") << qint64(1005) << 3 << 2 << "1.01" << "1.00";
+        QTest::newRow("half away from zero") << qint64(-1005) << 3 << 2 << "-1.01" << "-1.00";
+        QTest::newRow("half to even up") << qint64(1015) << 3 << 2 << "1.02" << "1.02";
+        QTest::newRow("negative half to even up") << qint64(-1015) << 3 << 2 << "-1.02" << "-1.02";
+        QTest::newRow("above half") << qint64(10051) << 4 << 2 << "1.01" << "1.01";
+        QTest::newRow("below half") << qint64(10049) << 4 << 2 << "1.00" << "1.00";
+        QTest::newRow("half of a cent to zero") << qint64(5) << 3 << 2 << "0.01" << "0.00";
+        QTest::newRow("widen") << qint64(15) << 1 << 4 << "1.5000" << "1.5000";
+        QTest::newRow("small negative") << qint64(-4) << 3 << 2 << "0.00" << "0.00";
     }
     void rescale()
     {
@@ -51,7 +56,9 @@ private Q_SLOTS:
         QFETCH(int, scale);
         QFETCH(int, to);
         QFETCH(QString, expected);
+        QFETCH(QString, halfEven);
         QCOMPARE(Decimal(units, scale).rescaled(to).toString(), expected);
+        QCOMPARE(Decimal(units, scale).rescaledHalfEven(to).toString(), halfEven);
     }
 
     void arithmeticAndCompare()

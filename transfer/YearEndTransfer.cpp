@@ -1,0 +1,368 @@
+#include "YearEndTransfer.h"
+#include "TFrm_DataModule.h"
+
+#include "CompanyCode.h"
+#include "CompanyDatabase.h"
+#include "CompanyFiles.h"
+#include "Db.h"
+#include "Statement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+namespace transfer {
+
+namespace {
+
+const QString kDevir = QStringLiteral("DEVİR");
+constexpr int kProgressEvery = 250;
+
+[[noreturn]] void fail(const QString &sentence, const QString &detail = {})
+{
+    throw TransferError(sentence, detail);
+}
+
+[[noreturn]] void fail(const QString &action, const db::DbError &e)
+{
+    fail(action + u' ' + e.sentence(), e.detail());
+}
+
+// An amount column as an exact decimal: NULL is zero; a database that kept the
+// totals in floating point gives them with six places, rounded exactly from there.
+db::Decimal amount(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return db::Decimal(0, 2);
+    if (v.userType() == qMetaTypeId<db::Decimal>())
+        return v.value<db::Decimal>();
+    if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float)
+        return db::Decimal::fromDouble(v.toDouble(), 6);
+    return db::Decimal::fromInt(v.toLongLong());
+}
+
+struct SourceCompany
+{
+    QString code;
+    QString dataYol;
+};
+
+SourceCompany readSourceCompany(db::Transaction *registry, int id)
+{
+    db::Query q(registry, QStringLiteral("select FIRMA_KODU, DATA_YOL from FIRMA_TANIM where ID = :id"));
+    q.setParam(QStringLiteral("id"), id);
+    if (!q.open())
+        fail(QStringLiteral("Devredilecek firma firma listesinde bulunamadı."));
+    SourceCompany s{q.value(0).toString(), q.value(1).toString().trimmed()};
+    q.close();
+    if (s.dataYol.isEmpty())
+        fail(QStringLiteral("Devredilecek firmanın (%1) veri tabanı adı boş.").arg(s.code));
+    return s;
+}
+
+QStringList column(db::Transaction *registry, const QString &sql)
+{
+    QStringList values;
+    db::Query q(registry, sql);
+    for (bool row = q.open(); row; row = q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+// Removes the new company database again; says so in the detail when it stays.
+QString removeDatabase(db::Database *database, const QString &path, const QString &password)
+{
+    try {
+        if (!database->isOpen()) {
+            database->setFileName(path);
+            database->setPassword(password);
+            database->open();
+        }
+        database->dropDatabase();
+        return {};
+    } catch (const db::DbError &e) {
+        database->close();
+        if (!data::CompanyFiles::isRemote(path) && QFile::remove(path))
+            return {};
+        return QStringLiteral("Yarım kalan veri tabanı silinemedi, elle silin: %1\n%2").arg(path, e.text());
+    }
+}
+
+} // namespace
+
+TransferError::TransferError(const QString &sentence, const QString &detail)
+    : std::runtime_error(sentence.toStdString()), m_sentence(sentence), m_detail(detail)
+{
+}
+
+db::Decimal openingBalance(const db::Decimal &debit, const db::Decimal &credit)
+{
+    const int scale = std::max({debit.scale(), credit.scale(), 2});
+    return (debit.rescaled(scale) - credit.rescaled(scale)).rescaledHalfEven(2);
+}
+
+QStringList otherAttachments(db::Database &database)
+{
+    db::Transaction::Options readOnly;
+    readOnly.write = false;
+    db::Transaction tr(&database, readOnly);
+    db::Query q(&tr, QStringLiteral("select trim(MON$REMOTE_HOST), trim(MON$REMOTE_ADDRESS), trim(MON$REMOTE_PROCESS), "
+                                    "MON$REMOTE_PID, trim(MON$REMOTE_OS_USER) from MON$ATTACHMENTS "
+                                    "where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and coalesce(MON$SYSTEM_FLAG, 0) = 0 "
+                                    "order by MON$ATTACHMENT_ID"));
+    QStringList found;
+    for (bool row = q.open(); row; row = q.next()) {
+        QStringList parts;
+        const QString host = q.value(0).toString();
+        const QString address = q.value(1).toString();
+        const QString process = q.value(2).toString();
+        const QVariant pid = q.value(3);
+        const QString osUser = q.value(4).toString();
+        if (!host.isEmpty())
+            parts << QStringLiteral("bilgisayar %1").arg(host);
+        if (!address.isEmpty())
+            parts << QStringLiteral("adres %1").arg(address);
+        if (!osUser.isEmpty())
+            parts << QStringLiteral("kullanıcı %1").arg(osUser);
+        if (!process.isEmpty())
+            parts << QStringLiteral("program %1").arg(QFileInfo(process).fileName());
+        if (pid.isValid() && !pid.isNull())
+            parts << QStringLiteral("süreç %1").arg(pid.toLongLong());
+        found << (parts.isEmpty() ? QStringLiteral("bilinmeyen bir bağlantı") : parts.join(QStringLiteral(", ")));
+    }
+    q.close();
+    tr.commit();
+    return found;
+}
+
+int companyIdByCode(TFrm_DataModule &module, const QString &code)
+{
+    const QString wanted = data::normalizedCompanyCode(code);
+    if (wanted.isEmpty())
+        fail(QStringLiteral("Devredilecek firmanın kodu verilmedi."));
+    QList<int> ids;
+    try {
+        db::Query q(module.Firma_Transaction, QStringLiteral("select ID, FIRMA_KODU from FIRMA_TANIM order by ID"));
+        for (bool row = q.open(); row; row = q.next())
+            if (data::normalizedCompanyCode(q.value(1).toString()) == wanted)
+                ids << q.value(0).toInt();
+    } catch (const db::DbError &e) {
+        fail(QStringLiteral("Firma listesi okunamadı."), e);
+    }
+    if (ids.isEmpty())
+        fail(QStringLiteral("\"%1\" kodlu bir firma yok.").arg(wanted));
+    if (ids.size() > 1)
+        fail(QStringLiteral("\"%1\" kodunu birden fazla firma kullanıyor; hangisinin devredileceği belli değil. "
+                            "Firma kodlarını Firma Bilgisi penceresinde ayırın.").arg(wanted));
+    return ids.first();
+}
+
+TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, const Progress &progress)
+{
+    TransferResult result;
+    const QString folder = m.databaseFolder();
+    const QString password = m.password();
+    db::Transaction *registry = m.Firma_Transaction;
+
+    // 1. The target code: not empty, not in use (sign-in picks companies by code).
+    result.companyCode = data::normalizedCompanyCode(request.targetCode);
+    if (result.companyCode.isEmpty())
+        fail(QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."));
+    SourceCompany source;
+    QStringList registeredDataNames;
+    try {
+        if (data::companyCodeInUse(column(registry, QStringLiteral("select FIRMA_KODU from FIRMA_TANIM")), result.companyCode))
+            fail(QStringLiteral("\"%1\" firma kodu başka bir firmada kullanılıyor. Lütfen başka bir firma kodu giriniz.")
+                     .arg(result.companyCode));
+        source = readSourceCompany(registry, request.sourceCompanyId);
+        registeredDataNames = column(registry, QStringLiteral("select DATA_YOL from FIRMA_TANIM"));
+    } catch (const db::DbError &e) {
+        fail(QStringLiteral("Firma listesi okunamadı."), e);
+    }
+
+    // 2. The source, unused by anyone else.
+    QString sourcePath;
+    try {
+        sourcePath = data::CompanyFiles::resolve(folder, source.dataYol);
+    } catch (const std::invalid_argument &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    if (!data::CompanyFiles::isRemote(folder) && !QFileInfo::exists(sourcePath))
+        fail(QStringLiteral("Devredilecek firmanın (%1) veri tabanı bulunamadı: %2").arg(source.code, sourcePath));
+    m.kayak_Database->close();
+    m.kayak_Database->setPassword(password);
+    m.kayak_Database->setFileName(sourcePath);
+    try {
+        m.kayak_Database->open();
+    } catch (const db::DbError &e) {
+        fail(QStringLiteral("Devredilecek firmanın (%1) veri tabanı açılamadı: %2.").arg(source.code, sourcePath), e);
+    }
+    // Whatever happens below, the source is let go of at the end.
+    struct CloseSource
+    {
+        db::Database *db;
+        ~CloseSource()
+        {
+            try {
+                db->close();
+            } catch (...) {
+            }
+        }
+    } closeSource{m.kayak_Database};
+    try {
+        const QStringList others = otherAttachments(*m.kayak_Database);
+        if (!others.isEmpty())
+            fail(QStringLiteral("Devredilecek firmanın veri tabanı şu anda kullanılıyor (%1). Devir işlemine başlamadan önce "
+                                "\"Tilvara\" programını bütün bilgisayarlarda kapatınız.")
+                     .arg(others.join(QStringLiteral("; "))));
+    } catch (const db::DbError &e) {
+        fail(QStringLiteral("Devredilecek firmanın veri tabanını kimin kullandığına bakılamadı."), e);
+    }
+
+    // 3. A free name and the new database.
+    try {
+        result.dataName = data::CompanyFiles::freeDataName(data::CompanyFiles::newDataName(request.moment), [&](const QString &name) {
+            for (const QString &used : registeredDataNames)
+                if (used.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return data::databaseExists(data::CompanyFiles::resolve(folder, name), password);
+        });
+        result.databasePath = data::createCompanyDatabase(folder, result.dataName, password);
+    } catch (const std::runtime_error &e) {
+        const QString text = QString::fromUtf8(e.what());
+        const int newline = text.indexOf(u'\n');
+        fail(QStringLiteral("Yeni firmanın veri tabanı oluşturulamadı: ") + text.left(newline),
+             newline < 0 ? QString() : text.mid(newline + 1));
+    }
+
+    // 4. Fill it in one transaction, then register the company: all or nothing.
+    db::Database *target = m.IBDatabase;
+    QString step;
+    try {
+        step = QStringLiteral("Yeni firmanın veri tabanı açılamadı.");
+        target->close();
+        target->setPassword(password);
+        target->setFileName(result.databasePath);
+        target->open();
+        db::Transaction *in = m.kaynak_Transaction;
+        db::Transaction *out = m.IBTransaction;
+
+        step = QStringLiteral("Cari gruplar aktarılamadı.");
+        {
+            db::Statement read(in, QStringLiteral("select PR_ID, PR_PARENT, PR_NAME from CARI_GRUP"));
+            db::Statement write(out, QStringLiteral("insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (:PR_ID, :PR_PARENT, :PR_NAME)"));
+            read.openCursor();
+            db::Row row;
+            while (read.fetch(row)) {
+                for (int i = 0; i < 3; ++i)
+                    write.setParam(i, row.value(i));
+                write.execute();
+                ++result.groups;
+            }
+            read.closeCursor();
+            // Groups added later in the new company take keys above every copied one.
+            const qint64 next = db::Query::scalar(in, QStringLiteral("select max(PR_ID) from CARI_GRUP")).toLongLong() + 1;
+            db::Query::exec(out, QStringLiteral("SET GENERATOR GEN_CARI_GRUP_ID TO %1").arg(next));
+        }
+
+        step = QStringLiteral("Cari kartlar aktarılamadı.");
+        const int total = db::Query::scalar(in, QStringLiteral("select count(*) from CARI_KART")).toInt();
+        static const char *const copied[] = {"CARI_GRUP_ID", "CARI_KODU", "UNVANI", "OZEL_KOD", "YETKILI", "ADRES_1",
+                                             "ADRES_2", "IL", "ILCE", "VERGI_DAIRESI", "VERGI_NO", "TEL_NO_1", "TEL_NO_2",
+                                             "FAKS_NO", "GSM_NO", "EMAIL", "WEB", "NOTLAR"};
+        constexpr int kCopied = int(std::size(copied));
+        QStringList names;
+        for (const char *c : copied)
+            names << QString::fromLatin1(c);
+        // The balance is the database's own TOPLAM_BAKIYE, debit total minus credit
+        // total worked out exactly in one pass over the account's movements (the two
+        // totals would take two). Accounts come in the order the source keeps them.
+        db::Statement read(in, QStringLiteral("select %1, TOPLAM_BAKIYE from CARI_KART")
+                                   .arg(names.join(QStringLiteral(", "))));
+        db::Statement insertAccount(out, QStringLiteral("insert into CARI_KART (%1) values (:%2) returning ID")
+                                             .arg(names.join(QStringLiteral(", ")), names.join(QStringLiteral(", :"))));
+        db::Statement insertMovement(out, QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, ISLEM_YERI, "
+                                                         "BORC_ALACAK, TUTAR, ACIKLAMA) values (:CARI_KART_ID, :TARIH, "
+                                                         ":EVRAK_TIPI, 'CH', :BORC_ALACAK, :TUTAR, :ACIKLAMA)"));
+        insertMovement.setParam(1, request.moment.date());
+        insertMovement.setParam(2, kDevir);
+        insertMovement.setParam(5, kDevir);
+        if (progress)
+            progress(0, total);
+        read.openCursor();
+        db::Row row;
+        while (read.fetch(row)) {
+            for (int i = 0; i < kCopied; ++i)
+                insertAccount.setParam(i, row.value(i));
+            insertAccount.execute();
+            const QVariant newId = insertAccount.result().value(0);
+            const db::Decimal d = openingBalance(amount(row.value(kCopied)), db::Decimal(0, 2));
+            if (!d.isZero()) {
+                insertMovement.setParam(0, newId);
+                insertMovement.setParam(3, d.isNegative() ? QStringLiteral("A") : QStringLiteral("B"));
+                insertMovement.setParam(4, QVariant::fromValue(d.isNegative() ? -d : d));
+                insertMovement.execute();
+                ++result.movements;
+                if (d.isNegative())
+                    result.creditTotal = result.creditTotal - d;
+                else
+                    result.debitTotal = result.debitTotal + d;
+            }
+            ++result.accounts;
+            if (progress && (result.accounts % kProgressEvery == 0 || result.accounts == total))
+                progress(result.accounts, std::max(total, result.accounts));
+        }
+        read.closeCursor();
+
+        step = QStringLiteral("Yeni firmanın veri tabanı kaydedilemedi.");
+        out->commit();
+        target->close();
+
+        // 5. Only a complete database is registered.
+        step = QStringLiteral("Yeni firma firma listesine kaydedilemedi.");
+        if (data::companyCodeInUse(column(registry, QStringLiteral("select FIRMA_KODU from FIRMA_TANIM")), result.companyCode))
+            fail(QStringLiteral("\"%1\" firma kodu bu arada başka bir firmaya verilmiş. Lütfen başka bir firma kodu giriniz.")
+                     .arg(result.companyCode));
+        result.companyId = db::Query::scalar(registry, QStringLiteral("select gen_id(GEN_FIRMA_TANIM_ID, 1) from RDB$DATABASE")).toInt();
+        const int added = db::Query::exec(
+            registry,
+            QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL, UNVANI, ADRES_1, ADRES_2, POSTA_KODU, ILCE, IL, "
+                           "TELEFON_1, TELEFON_2, FAKS, GSM, VERGI_DAIRESI, VERGI_NO, NOTLAR, OZEL_ALAN_1, OZEL_ALAN_2, "
+                           "OZEL_ALAN_3, OZEL_ALAN_4) "
+                           "select :yeni_id, :kod, :yol, UNVANI, ADRES_1, ADRES_2, POSTA_KODU, ILCE, IL, TELEFON_1, TELEFON_2, "
+                           "FAKS, GSM, VERGI_DAIRESI, VERGI_NO, NOTLAR, OZEL_ALAN_1, OZEL_ALAN_2, OZEL_ALAN_3, OZEL_ALAN_4 "
+                           "from FIRMA_TANIM where ID = :kaynak_id"),
+            {{QStringLiteral("yeni_id"), result.companyId},
+             {QStringLiteral("kod"), result.companyCode},
+             {QStringLiteral("yol"), result.dataName},
+             {QStringLiteral("kaynak_id"), request.sourceCompanyId}});
+        if (added != 1)
+            fail(QStringLiteral("Devredilen firma bu arada firma listesinden silinmiş."));
+        registry->commitRetaining();
+    } catch (...) {
+        QString cleanup;
+        try {
+            if (registry->hasPendingWrites())
+                registry->rollbackRetaining();
+        } catch (const db::DbError &) {
+        }
+        cleanup = removeDatabase(target, result.databasePath, password);
+        auto withCleanup = [&](const QString &detail) {
+            return cleanup.isEmpty() ? detail : (detail.isEmpty() ? cleanup : detail + u'\n' + cleanup);
+        };
+        try {
+            throw;
+        } catch (const TransferError &e) {
+            throw TransferError(e.sentence(), withCleanup(e.detail()));
+        } catch (const db::DbError &e) {
+            throw TransferError(step + u' ' + e.sentence(), withCleanup(e.detail()));
+        } catch (const std::exception &e) {
+            throw TransferError(step, withCleanup(QString::fromUtf8(e.what())));
+        }
+    }
+    return result;
+}
+
+} // namespace transfer
