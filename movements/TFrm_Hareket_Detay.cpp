@@ -262,7 +262,7 @@ void TFrm_Hareket_Detay::buildLayout()
     g->addWidget(ed8, 4, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    top->addWidget(left, 3);
+    top->addWidget(left, 1);
 
     // --- header, right: the account, read only
     auto *header = new QFrame;
@@ -306,14 +306,28 @@ void TFrm_Hareket_Detay::buildLayout()
         totals->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
         totals->addWidget(label, r++, 1);
     }
+    // A size smaller keeps telephones and totals side by side in the header's width.
+    for (QLabel *label : header->findChildren<QLabel *>()) {
+        if (label == lblUnvani)
+            continue;
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() - 1);
+        label->setFont(small);
+    }
+    for (QLabel *label : {lblTel1, lblTel2, lblFaks, lblGsm})
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    phones->setHorizontalSpacing(3);
+    totals->setHorizontalSpacing(3);
+    grids->setSpacing(8);
     grids->addLayout(phones, 1);
     grids->addLayout(totals, 0);
     hv->addLayout(grids);
+    header->setFixedWidth(390);
     header->setEnabled(false);
     QPalette pal = header->palette();
     pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
     header->setPalette(pal);
-    top->addWidget(header, 2);
+    top->addWidget(header, 0);
     root->addLayout(top);
 
     // --- lines
@@ -346,6 +360,10 @@ void TFrm_Hareket_Detay::buildLayout()
     edNotlar->setTabChangesFocus(false); // Tab inserts a tab
     notes->addWidget(edNotlar);
     bottom->addLayout(notes, 3);
+    auto *bottomBand = new QWidget;
+    bottomBand->setLayout(bottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottomBand->setFixedHeight(150);
     cxGrid2 = new grid::DataGrid;
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setFocusPolicy(Qt::NoFocus);
@@ -367,7 +385,7 @@ void TFrm_Hareket_Detay::buildLayout()
     }
     sums->setRowStretch(r, 1);
     bottom->addLayout(sums, 0);
-    root->addLayout(bottom);
+    root->addWidget(bottomBand);
 
     // --- button bar
     auto *buttons = new QHBoxLayout;
@@ -458,27 +476,27 @@ void TFrm_Hareket_Detay::setUpLines()
     using grid::Column;
     auto money = Frm_DataModule->para_ondalik_format->displayFormat();
     auto quantity = Frm_DataModule->miktar_ondalik_format->displayFormat();
-    Column code(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün/Hizmet Kodu"), 110);
+    Column code(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün/Hizmet Kodu"), 112);
     code.summary = grid::Summary::Count;
     code.summaryFormat = QStringLiteral("Toplam Satır: ,0");
-    Column name(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün/Hizmet Adı"), 190);
-    Column qty(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), 60);
+    Column name(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün/Hizmet Adı"), 146);
+    Column qty(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), 52);
     qty.displayFormat = quantity;
     qty.validate = movements::numberCheck(4);
-    Column unit(QStringLiteral("BIRIM"), QStringLiteral("Birim"), 50);
-    Column price(QStringLiteral("BIRIM_FIYAT"), QStringLiteral("Birim Fiyat"), 80);
+    Column unit(QStringLiteral("BIRIM"), QStringLiteral("Birim"), 42);
+    Column price(QStringLiteral("BIRIM_FIYAT"), QStringLiteral("Birim Fiyat"), 72);
     price.displayFormat = money;
     // A return is a line with a negative quantity; the price stays a price.
     price.validate =
         movements::numberCheck(6, QStringLiteral("Birim fiyat eksi olamaz. İade satırı için miktarı eksi yazın."));
-    Column vatMode(QStringLiteral("KDV_DURUM"), QStringLiteral("Kdv Durumu"), 70);
+    Column vatMode(QStringLiteral("KDV_DURUM"), QStringLiteral("Kdv Durumu"), 72);
     vatMode.textProvider = [](const QVariant &v) { return movements::vatModeText(v); };
     vatMode.editorFactory = [](QWidget *parent) -> QWidget * { return new movements::VatModeBox(parent); };
     vatMode.validate = movements::vatModeCheck();
     vatMode.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    Column vat(QStringLiteral("KDV_ORANI"), QStringLiteral("Kdv %"), 45);
+    Column vat(QStringLiteral("KDV_ORANI"), QStringLiteral("Kdv %"), 46);
     vat.validate = movements::wholePercentCheck(QStringLiteral("Kdv oranı"));
-    Column discount(QStringLiteral("ISKONTO_ORANI"), QStringLiteral("İsk. %"), 45);
+    Column discount(QStringLiteral("ISKONTO_ORANI"), QStringLiteral("İsk. %"), 42);
     discount.validate = movements::percentCheck(QStringLiteral("İskonto oranı"), 4);
     auto derived = [](const char *field, const QString &caption, int width, bool visible, const QString &format) {
         Column c(QString::fromLatin1(field), caption, width);
@@ -488,7 +506,7 @@ void TFrm_Hareket_Detay::setUpLines()
         c.displayFormat = format;
         return c;
     };
-    Column amount = derived("TUTAR", QStringLiteral("Tutar"), 85, true, kTotalFormat);
+    Column amount = derived("TUTAR", QStringLiteral("Tutar"), 78, true, kTotalFormat);
     amount.summary = grid::Summary::Sum;
     amount.summaryFormat = QStringLiteral(",0.00");
     cxGrid1->setColumns({code, name, qty, unit, price, vatMode, vat, discount, amount,

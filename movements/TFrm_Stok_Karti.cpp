@@ -71,10 +71,9 @@ TFrm_Stok_Karti::TFrm_Stok_Karti(QWidget *parent) : QDialog(parent)
     cxGrid1->setEditable(true);
     cxGrid1->setEnterMovesToNextCell(true);
     cxGrid1->setDataset(cards());
-    for (const QString &field : cxGrid1->visibleColumns()) {
-        if (QLineEdit *filter = cxGrid1->filterEditor(field))
-            filter->setPlaceholderText(QStringLiteral("Filtreleme ve arama için burayı tıklayın"));
-    }
+    // The hint stands once, in the widest cell of the filter row.
+    if (QLineEdit *filter = cxGrid1->filterEditor(QStringLiteral("STOK_ADI")))
+        filter->setPlaceholderText(QStringLiteral("Filtreleme ve arama için burayı tıklayın"));
 
     auto makeButton = [this](const QString &text, int n, void (TFrm_Stok_Karti::*slot)()) {
         auto *b = new QPushButton(text);
