@@ -2,6 +2,7 @@
 #include "Invoice.h"
 
 #include "DataGrid.h"
+#include "DatasetModel.h"
 #include "Db.h"
 #include "MessageBox.h"
 #include "TFrm_DataModule.h"
@@ -104,6 +105,18 @@ TFrm_Stok_Karti::TFrm_Stok_Karti(QWidget *parent) : QDialog(parent)
         bar->addWidget(b);
     root->addLayout(bar);
     setFixedSize(827, 229);
+    m_fetch.setInterval(0);
+    connect(&m_fetch, &QTimer::timeout, this, &TFrm_Stok_Karti::fetchSome);
+}
+
+void TFrm_Stok_Karti::fetchSome()
+{
+    grid::DatasetModel *model = cxGrid1->model();
+    if (!cards()->isActive() || !model->canFetchMore(QModelIndex())) {
+        m_fetch.stop();
+        return;
+    }
+    model->fetchMore(QModelIndex());
 }
 
 TFrm_Stok_Karti::~TFrm_Stok_Karti() = default;
@@ -122,6 +135,8 @@ void TFrm_Stok_Karti::FormShow()
     if (!cards()->isActive())
         cards()->open();
     cxGrid1->clearFilter();
+    cxGrid1->model()->setFetchBatch(2000);
+    m_fetch.start();
     // Typing at once filters by code.
     cxGrid1->setFocus();
     cxGrid1->focusFilter(QStringLiteral("STOK_KODU"));
@@ -248,6 +263,7 @@ void TFrm_Stok_Karti::keyPressEvent(QKeyEvent *event)
 
 void TFrm_Stok_Karti::done(int result)
 {
+    m_fetch.stop();
     // Closed any other way than its buttons: what is pending is undone as "&Vazgeç" does.
     if (!m_settled)
         ui::undoOnClose([this] { discardPending(); }, this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <functional>
 
@@ -49,6 +50,11 @@ protected:
 
 private:
     void discardPending();
+    void fetchSome();
+
+    // Reads the rest of the cards a batch at a time while the window is idle, so
+    // that the filter row searches all of them, not only those shown first.
+    QTimer m_fetch;
 
     bool m_shown = false;
     bool m_settled = false; // "&Kaydet" stored or "&Vazgeç" undid what was pending

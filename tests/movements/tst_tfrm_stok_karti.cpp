@@ -167,6 +167,23 @@ private Q_SLOTS:
         again->cxButton6->click();
     }
 
+    // The filter row searches every card, not only the first ones read: the rest
+    // are read while the window is idle.
+    void filterFindsCardsBeyondTheFirstRead()
+    {
+        m_company->exec(QStringLiteral("execute block as declare i int = 1; begin while (i <= 4500) do begin "
+                                       "insert into STOK_KART (STOK_KODU, STOK_ADI) values ('K-' || :i, 'Kart ' || :i); "
+                                       "i = i + 1; end end"));
+        auto w = openWindow();
+        QVERIFY(w);
+        QVERIFY(cards()->canFetchMore());
+        typeText(w->cxGrid1->filterEditor(QStringLiteral("STOK_KODU")), QStringLiteral("k-4321"));
+        QTRY_VERIFY(!cards()->canFetchMore());
+        QCOMPARE(w->cxGrid1->model()->rowCount(), 1);
+        QCOMPARE(cards()->value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("Kart 4321"));
+        w->cxButton6->click();
+    }
+
     // A rate outside 0-100 and a negative price are refused; the card keeps its values.
     void refusedValues()
     {
