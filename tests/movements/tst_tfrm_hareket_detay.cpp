@@ -481,6 +481,49 @@ private Q_SLOTS:
         QCOMPARE(list.accountPanel->lblBorc->text(), QStringLiteral("340,00 "));
     }
 
+    // From the movements page the account is the movement's detail: a changed line
+    // still moves the account's balance shown, and "Kaydet" keeps the list on the invoice.
+    void changeFromTheMovementsPage()
+    {
+        m_company->exec(QStringLiteral(
+            "execute block as begin "
+            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, EVRAK_TIPI, ISLEM_YERI) "
+            "values (5, 1, '2026-12-05', 'B', 'FATURA', 'F'); "
+            "insert into HAREKET_DETAY (CARI_HAREKET_ID, STOK_KART_ID, MIKTAR, KDV_DURUM) values (5, 1, 1, 1); "
+            "end"));
+        dm()->pointMovementsToLatest(TFrm_DataModule::kLatestMovementsSql);
+        QVERIFY(movement()->locate(QStringLiteral("ID"), 5));
+        movement()->edit();
+        movements::invoiceMode = movements::InvoiceWindowMode::Change;
+        TFrm_Hareket_Detay w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lblBorc->text(), QStringLiteral("220,00 "));
+        QVERIFY(typeInto(w, 0, QStringLiteral("MIKTAR"), QStringLiteral("2")));
+        verifyShownAsComputed(w);
+        QCOMPARE(w.lblBorc->text(), QStringLiteral("340,00 "));
+        w.cxButton4->click();
+        QCOMPARE(movement()->value(QStringLiteral("ID")).toInt(), 5);
+        QCOMPARE(dm()->Tbl_Cari_Hareket_Cari->value(QStringLiteral("ID")).toInt(), 1);
+        QCOMPARE(m_company->committed(QStringLiteral("select TOPLAM_BORC from CARI_KART where ID = 1")).value<Decimal>().toString(),
+                 QStringLiteral("340.00"));
+    }
+
+    // Enter moves on through the header as Tab does, but not out of the description.
+    void enterInTheHeader()
+    {
+        auto w = newInvoice();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ed3->setFocus();
+        QTest::keyClick(w->ed3, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->ed4));
+        w->ed8->setFocus();
+        QTest::keyClick(w->ed8, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->ed8));
+        w->cxButton5->click();
+    }
+
     // Closed some other way than its buttons, the window undoes what is pending as "Vazgeç" does.
     void closingUndoesAsCancel()
     {
