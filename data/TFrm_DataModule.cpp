@@ -92,7 +92,8 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     const QString groupAccounts = QStringLiteral("select * from CARI_KART\nWHERE CARI_GRUP_ID=:PR_ID\nORDER BY ID ");
     Tbl_Kaynak_Cari = accountDataset("Tbl_Kaynak_Cari", edit, groupAccounts);
     Tbl_Hedef_Cari = accountDataset("Tbl_Hedef_Cari", edit, groupAccounts);
-    Tbl_Stok_Kart = makeDataset("Tbl_Stok_Kart", edit, QStringLiteral("select * from stok_kart"));
+    // In key order: the grid shows the cards by ID without sorting every fetched row.
+    Tbl_Stok_Kart = makeDataset("Tbl_Stok_Kart", edit, QStringLiteral("select * from stok_kart\norder by id"));
     Tbl_Stok_Kart->setModifyTable(QStringLiteral("STOK_KART"));
     Tbl_Stok_Kart->setGenerator(QStringLiteral("GEN_STOK_KART_ID"));
     Tbl_Tanimlar = makeDataset("Tbl_Tanimlar", edit, QStringLiteral("select * from tanimlar"));

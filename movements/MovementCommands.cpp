@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Installments.h"
+#include "Invoice.h"
 #include "MessageBox.h"
 #include "Notes.h"
 #include "TFrm_DataModule.h"
@@ -10,7 +11,7 @@
 
 namespace movements {
 
-std::function<void(MovementWindows::InvoiceMode, QWidget *)> MovementWindows::invoice;
+std::function<void(MovementWindows::InvoiceMode, QWidget *)> MovementWindows::invoice = openInvoice;
 std::function<void(QWidget *)> MovementWindows::installments = openInstallmentPlan;
 std::function<void(const QString &, QWidget *)> MovementWindows::printReport;
 std::function<void(const QString &, QWidget *)> MovementWindows::designReport;
@@ -94,9 +95,11 @@ void insertMovement(const QVariant &accountId, const QString &place)
 bool changeCurrentMovement(EntryContext context, QWidget *parent)
 {
     if (place() == QLatin1String("F")) {
+        // The invoice window and nothing else: the row goes into edit only for it.
+        if (!MovementWindows::invoice)
+            return false;
         movement()->edit();
-        if (MovementWindows::invoice)
-            MovementWindows::invoice(MovementWindows::InvoiceMode::Change, parent);
+        MovementWindows::invoice(MovementWindows::InvoiceMode::Change, parent);
         return false;
     }
     if (place() != QLatin1String("CH"))

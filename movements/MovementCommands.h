@@ -21,7 +21,8 @@ namespace movements {
 struct MovementWindows
 {
     enum class InvoiceMode { Add, Change };
-    // The invoice window on the current movement of Tbl_Cari_Hareket.
+    // The invoice window on the current movement of Tbl_Cari_Hareket; the
+    // invoice window of Invoice.h unless replaced (tests).
     static std::function<void(InvoiceMode mode, QWidget *parent)> invoice;
     // The installment plan of the account in Tbl_Cari_Hareket_Cari.
     static std::function<void(QWidget *parent)> installments;

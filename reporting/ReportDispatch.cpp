@@ -152,7 +152,38 @@ void movementReport(MovementMenu menu, const QString &entry, QWidget *parent)
     present(module, output, parent);
 }
 
+void invoiceReport(Output output, QWidget *parent)
+{
+    TFrm_DataModule_Rapor *module = reportModule();
+    TFrm_DataModule *d = dm();
+    if (!d->Tbl_Cari_Hareket->isActive() || d->Tbl_Cari_Hareket->isEmpty())
+        return;
+    // The account's totals and the lines as the database holds them now.
+    if (d->Tbl_Cari_Hareket_Cari->isActive() && !d->Tbl_Cari_Hareket_Cari->isEmpty())
+        d->Tbl_Cari_Hareket_Cari->refresh();
+    if (d->Tbl_Hareket_Detay->isActive())
+        d->Tbl_Hareket_Detay->fullRefresh();
+    if (!module->loadTemplate(QStringLiteral("Fatura_Fis.fr3"), parent))
+        return;
+    module->bind(QStringLiteral("Fr_FU"), d->Ds_Cari_Hareket_Cari);
+    module->bind(QStringLiteral("Fr_FA"), d->Ds_Hareket_Detay);
+    module->bind(QStringLiteral("Fr_FT"), d->Ds_Cari_Hareket);
+    module->bind(QStringLiteral("Fr_FK"), d->Ds_Kdv_Toplam);
+    module->bind(QStringLiteral("Fr_Firma"), companySource());
+    present(module, output, parent);
+}
+
 } // namespace
+
+void printInvoice(QWidget *parent)
+{
+    invoiceReport(Output::Preview, parent);
+}
+
+void designInvoice(QWidget *parent)
+{
+    invoiceReport(Output::Designer, parent);
+}
 
 TFrm_DataModule_Rapor *reportModule()
 {

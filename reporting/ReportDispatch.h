@@ -42,6 +42,14 @@ void runPlan(const ReportPlan &plan, QWidget *parent = nullptr);
 void printMovementReport(const QString &entry, QWidget *parent = nullptr);
 void designMovementReport(const QString &entry, QWidget *parent = nullptr);
 
+// The invoice window's "Yazdır" (preview) and "Çıktı Tasarla" (designer) on
+// "Fatura_Fis.fr3": the invoice's account, lines, movement and VAT breakdown
+// (Tbl_Cari_Hareket_Cari, Tbl_Hareket_Detay, Tbl_Cari_Hareket, Tbl_Kdv_Toplam)
+// as Fr_FU, Fr_FA, Fr_FT and Fr_FK, and the signed-in company as Fr_Firma,
+// whose title, address and tax number the seller block prints.
+void printInvoice(QWidget *parent = nullptr);
+void designInvoice(QWidget *parent = nullptr);
+
 // "Raporla" of the detailed filter (18, 19): the accounts as master, their
 // filtered movements as detail, on "Cari_Hareket.fr3". The report module
 // hands it to the window when it is made.

@@ -402,8 +402,16 @@ bool Dataset::fetchRows(int count)
             m_view.append(m_rows.rowCount() - 1);
         ++fetched;
     }
-    if (m_view.size() > firstView && m_state != DatasetState::Inactive)
+    if (m_view.size() > firstView && m_state != DatasetState::Inactive) {
         Q_EMIT rowsAppended(firstView, m_view.size() - firstView);
+        // A filtered list that had no row until now stands on its first one, as a
+        // list opened or filtered with rows does: never rows without a current one.
+        if (m_current < 0 && m_state == DatasetState::Browse) {
+            m_bof = true;
+            m_eof = false;
+            setCurrent(0);
+        }
+    }
     return fetched > 0;
 }
 

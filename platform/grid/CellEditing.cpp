@@ -133,6 +133,12 @@ void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         ui::showMessage(typed.error, QStringLiteral("Uyarı"), ui::MsgIcon::Warning);
         return;
     }
+    if (const Column &column = datasetModel->column(index.column()); column.validate) {
+        if (const QString refused = column.validate(typed.value, text); !refused.isEmpty()) {
+            ui::showMessage(refused, QStringLiteral("Uyarı"), ui::MsgIcon::Warning);
+            return;
+        }
+    }
     try {
         datasetModel->setData(index, typed.value, Qt::EditRole);
     } catch (const db::DbError &error) {

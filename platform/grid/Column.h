@@ -77,6 +77,11 @@ struct Column
     // A window's own editor for the column. Its text is read and written through
     // its user property, a `text` property, or invokable text()/setText().
     std::function<QWidget *(QWidget *parent)> editorFactory;
+    // A check of typed text that reads as the field's type (a rate within 0-100,
+    // no fraction where the field would round it away), given the value it reads
+    // as and the text itself: the message that refuses it, or an empty text for
+    // a value that may be stored.
+    std::function<QString(const QVariant &value, const QString &typed)> validate;
 };
 
 } // namespace grid

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -495,10 +496,15 @@ bool DataGrid::handleKey(BandView *view, QKeyEvent *event)
             view->finishEditing(false);
             return true;
         }
+        // The editor closes on a queued call; the move comes after it.
+        if (enter && m_enterMovesNext)
+            QTimer::singleShot(0, this, [this] { moveToNextCell(); });
         return enter;
     }
     if (enter) {
-        if (currentRow() >= 0)
+        if (m_enterMovesNext)
+            moveToNextCell();
+        else if (currentRow() >= 0)
             Q_EMIT rowActivated();
         return true;
     }
@@ -519,6 +525,49 @@ bool DataGrid::handleKey(BandView *view, QKeyEvent *event)
 }
 
 // ---------------------------------------------------------------- editing
+
+void DataGrid::moveToNextCell()
+{
+    const QModelIndex current = m_selection->currentIndex();
+    if (!current.isValid() || cellEditor())
+        return;
+    const QVector<int> columns = focusableColumnsInOrder();
+    const int at = int(columns.indexOf(current.column()));
+    if (columns.isEmpty())
+        return;
+    int row = current.row();
+    int column = columns.value(at + 1, -1);
+    if (at < 0 || column < 0) {
+        // From the last cell on to the first cell of the next row (stored on the way).
+        if (row + 1 >= m_model->rowCount())
+            return;
+        ++row;
+        column = columns.first();
+    }
+    const QModelIndex target = m_model->index(row, column);
+    m_selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (BandView *view = viewOf(m_selection->currentIndex().column()))
+        view->scrollTo(m_selection->currentIndex());
+}
+
+bool DataGrid::editCell(int row, const QString &name)
+{
+    const int column = columnIndex(name);
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || !m_model->isCellEditable(column))
+        return false;
+    const QModelIndex target = m_model->index(row, column);
+    m_selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    BandView *view = viewOf(column);
+    if (!view)
+        return false;
+    view->setFocus(Qt::OtherFocusReason);
+    view->scrollTo(target);
+    static_cast<QAbstractItemView *>(view)->edit(target);
+    QWidget *editor = view->cellEditor();
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+    return editor != nullptr;
+}
 
 void DataGrid::setEditable(bool editable)
 {

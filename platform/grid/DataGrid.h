@@ -93,6 +93,14 @@ public:
     bool postEdits();
     // The cell editor open now, or null.
     QWidget *cellEditor() const;
+    // Makes a cell current and opens its editor with the whole text selected
+    // (a row's first cell after the window added the row); false when the
+    // cell takes no editor.
+    bool editCell(int row, const QString &name);
+    // Enter moves to the next cell of the row as Tab does, from the last cell
+    // to the first of the next row, instead of activating the row (edit windows).
+    void setEnterMovesToNextCell(bool on) { m_enterMovesNext = on; }
+    bool enterMovesToNextCell() const { return m_enterMovesNext; }
     // A narrow strip left of the rows marking the current row, and whether it is being edited.
     void setRowIndicatorVisible(bool visible);
     bool isRowIndicatorVisible() const;
@@ -209,6 +217,8 @@ private:
     QPointer<ColumnCustomizationBox> m_customization;
     QString m_exportName;
     bool m_adjustingCurrent = false;
+    bool m_enterMovesNext = false;
+    void moveToNextCell();
 };
 
 } // namespace grid

@@ -87,6 +87,47 @@ void FilterRow::clear()
         Q_EMIT changed();
 }
 
+namespace {
+
+// One letter as db::values::turkishFold folds it (I to ı, İ to i, else lower case).
+inline QChar foldLetter(QChar c)
+{
+    if (c == u'İ')
+        return u'i';
+    if (c == u'I')
+        return u'ı';
+    return c.toLower();
+}
+
+// Whether `text`, folded, holds `folded` (folded already): the same answer as
+// turkishFold(text).contains(folded), without making the folded copy, since a
+// filter asks it of every row on every keystroke. Letter by letter lower case
+// is the whole text's lower case but for İ (folded above) and letters outside
+// the basic plane, which are left to the copy.
+bool containsFolded(const QString &text, const QString &folded)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = folded.size();
+    if (m == 0)
+        return true;
+    const QChar *t = text.constData();
+    const QChar *f = folded.constData();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype j = 0;
+        while (j < m && foldLetter(t[i + j]) == f[j])
+            ++j;
+        if (j == m)
+            return true;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (t[i].isSurrogate())
+            return db::values::turkishFold(text).contains(folded);
+    }
+    return false;
+}
+
+} // namespace
+
 db::Dataset::RowFilter FilterRow::predicate() const
 {
     struct Condition
@@ -108,7 +149,7 @@ db::Dataset::RowFilter FilterRow::predicate() const
     // Copies only: the dataset may keep the condition longer than this row lives.
     return [conditions](const db::RowView &row) {
         for (const auto &c : conditions) {
-            if (!db::values::turkishFold(c.format.text(row.value(c.field))).contains(c.folded))
+            if (!containsFolded(c.format.text(row.value(c.field)), c.folded))
                 return false;
         }
         return true;

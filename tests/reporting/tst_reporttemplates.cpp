@@ -144,8 +144,10 @@ const QList<Case> &cases()
          {"Listelenen: Vade tarihi 01.01.2025 - 31.12.2025", "05.02.2025", "120.01.001;Yıldız Gıda San. ve Tic. Ltd. Şti.;0232 441 12 34;FATURA;A-0001;06.01.2025",
           "120.01.002;Öztürk Yapı Malzemeleri", "Toplam 4 hareket;2.000,00 ;250,00"},
          {"TM-0003", "HV-0007"}},
+        // Seller (the company), buyer, lines, breakdown, totals and the amount in words.
         {"Fatura_Fis.fr3", Source::Invoice, 0, false, 1, 1,
-         {kYildiz, "Fatura No;A-0001", "1;UN-050;Buğday unu 50 kg;10;Çuval;100,00; ;20;1.000,00",
+         {kCompany, "Kıbrıs Şehitleri Cad. No: 45", "Vergi Dairesi: Kordon   Vergi No: 4560078912", kYildiz,
+          "Fatura No;A-0001", "1;UN-050;Buğday unu 50 kg;10;Çuval;100,00; ;20;1.000,00",
           "KDV Matrahı (%20);1.000,00 ;KDV: 200,00", "GENEL TOPLAM;1.200,00 TL", "BİNİKİYÜZ.TL / .Kr"},
          {"CK-0002"}},
     };

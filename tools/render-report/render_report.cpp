@@ -402,6 +402,7 @@ int main(int argc, char **argv)
          }},
         {"Fatura_Fis",
          [&](Job &j) {
+             firma(j);
              auto *t = j.ds(" select cari_hareket.*,cari_kart.unvani  \n from  cari_hareket  \n left outer join cari_kart on "
                             "(cari_hareket.cari_kart_id = cari_kart.id)\n where cari_hareket.id = 6");
              j.movement = t;
