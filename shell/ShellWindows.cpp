@@ -2,6 +2,7 @@
 
 #include "AccountMovements.h"
 #include "AccountSearch.h"
+#include "Accounts.h"
 #include "Notes.h"
 #include "ReportDispatch.h"
 #include "TFRMTANIMLIRAPOR.h"
@@ -20,7 +21,7 @@ ShellWindows::Opener ShellWindows::accountNotes = [](QWidget *parent) {
 ShellWindows::Opener ShellWindows::accountMovements = movements::openAccountMovements;
 ShellWindows::Opener ShellWindows::groupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer;
-ShellWindows::Opener ShellWindows::accountImport;
+ShellWindows::Opener ShellWindows::accountImport = accounts::openAccountImport;
 ShellWindows::Opener ShellWindows::reportDesign = TFRMTANIMLIRAPOR::open;
 ShellWindows::Opener ShellWindows::dueListReport = [](QWidget *parent) { reporting::printDueList(parent); };
 std::function<void(int, QWidget *)> ShellWindows::report = [](int number, QWidget *parent) {

@@ -279,7 +279,7 @@ Worksheet readWorksheet(const QString &path)
         }
         case SheetFormat::Xlsx:
         case SheetFormat::Ods:
-            sheet = readZipped(&file);
+            sheet = readZipped(file.readAll());
             break;
         case SheetFormat::Csv:
             sheet = readCsv(file.readAll());

@@ -2,7 +2,7 @@
 // Reading the first worksheet of a spreadsheet file a user chose: cell (row,
 // column) gives the cell's text as the user reads it in the sheet. The file's
 // content decides how it is read, not its extension: .xls (BIFF) through
-// libfreexl, .xlsx and .ods through QuaZip and QXmlStreamReader, anything
+// libfreexl, .xlsx and .ods through minizip and QXmlStreamReader, anything
 // else that is text as .csv (";" or "," as separator, UTF-8 with or without a
 // byte order mark, Windows-1254 otherwise).
 //
@@ -17,8 +17,6 @@
 #include <QVector>
 
 #include <stdexcept>
-
-class QIODevice;
 
 namespace sheet {
 
@@ -91,7 +89,7 @@ SheetFormat detectFormat(const QByteArray &head, const QString &path);
 // with a sentence that does not yet name the file; readWorksheet adds the name.
 Worksheet readXlsFile(const QString &path);
 // .xlsx or .ods, told apart by the parts the archive holds.
-Worksheet readZipped(QIODevice *zipDevice);
+Worksheet readZipped(const QByteArray &bytes);
 Worksheet readCsv(const QByteArray &bytes);
 
 // The open dialog's filter: every type the readers take, .xls first.

@@ -358,9 +358,9 @@ Worksheet readXlsxPackage(ZipPackage &zip)
 
 Worksheet readOdsPackage(ZipPackage &zip);
 
-Worksheet readZipped(QIODevice *zipDevice)
+Worksheet readZipped(const QByteArray &bytes)
 {
-    ZipPackage zip(zipDevice);
+    ZipPackage zip(bytes);
     if (zip.has(kWorkbook))
         return readXlsxPackage(zip);
     if (zip.has(QStringLiteral("content.xml"))) {

@@ -1,14 +1,88 @@
 #include "ZipPackage.h"
 #include "SheetReader.h"
 
+#include <QIODevice>
 #include <QXmlStreamReader>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/unzip.h>
+
+#include <cstring>
 
 namespace sheet {
 
+// minizip reads the archive through these callbacks, from memory.
+struct ZipPackage::Memory
+{
+    const QByteArray *bytes = nullptr;
+    ZPOS64_T position = 0;
+};
+
 namespace {
+
+using Memory = ZipPackage::Memory;
+
+voidpf memOpen(voidpf opaque, const void *, int)
+{
+    auto *m = static_cast<Memory *>(opaque);
+    m->position = 0;
+    return m;
+}
+
+uLong memRead(voidpf, voidpf stream, void *buf, uLong size)
+{
+    auto *m = static_cast<Memory *>(stream);
+    const ZPOS64_T total = ZPOS64_T(m->bytes->size());
+    const ZPOS64_T n = m->position >= total ? 0 : std::min<ZPOS64_T>(size, total - m->position);
+    if (n > 0)
+        std::memcpy(buf, m->bytes->constData() + m->position, size_t(n));
+    m->position += n;
+    return uLong(n);
+}
+
+uLong memWrite(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T memTell(voidpf, voidpf stream)
+{
+    return static_cast<Memory *>(stream)->position;
+}
+
+long memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *m = static_cast<Memory *>(stream);
+    const ZPOS64_T total = ZPOS64_T(m->bytes->size());
+    ZPOS64_T base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = m->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = total;
+        break;
+    default:
+        return -1;
+    }
+    if (offset > total || base + offset > total)
+        return -1;
+    m->position = base + offset;
+    return 0;
+}
+
+int memClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int memError(voidpf, voidpf)
+{
+    return 0;
+}
+
 QString normalised(QString name)
 {
     while (name.startsWith(QLatin1Char('/')))
@@ -20,20 +94,76 @@ ReadError damaged(const QString &detail)
 {
     return ReadError(QStringLiteral("Dosya bozuk ya da bir Excel / OpenDocument dosyası değil."), detail);
 }
+
+// The current part of the archive as a sequential device for QXmlStreamReader.
+class PartDevice : public QIODevice
+{
+public:
+    explicit PartDevice(unzFile zip) : m_zip(zip) { open(QIODevice::ReadOnly); }
+    int error() const { return m_error; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_error != UNZ_OK)
+            return -1;
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            m_error = n;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+private:
+    unzFile m_zip;
+    int m_error = UNZ_OK;
+};
+
 } // namespace
 
-ZipPackage::ZipPackage(QIODevice *device) : m_zip(std::make_unique<QuaZip>(device))
+ZipPackage::ZipPackage(const QByteArray &bytes) : m_memory(new Memory{&bytes, 0})
 {
-    if (!m_zip->open(QuaZip::mdUnzip))
-        throw damaged(QStringLiteral("zip: %1").arg(m_zip->getZipError()));
-    m_names = m_zip->getFileNameList();
-    if (m_names.isEmpty())
+    zlib_filefunc64_def io{};
+    io.zopen64_file = memOpen;
+    io.zread_file = memRead;
+    io.zwrite_file = memWrite;
+    io.ztell64_file = memTell;
+    io.zseek64_file = memSeek;
+    io.zclose_file = memClose;
+    io.zerror_file = memError;
+    io.opaque = m_memory;
+    m_zip = unzOpen2_64("", &io);
+    if (!m_zip) {
+        delete m_memory;
+        throw damaged(QStringLiteral("zip: no central directory"));
+    }
+    unz_global_info64 info{};
+    if (unzGetGlobalInfo64(m_zip, &info) != UNZ_OK || info.number_entry > 100000) {
+        unzClose(m_zip);
+        delete m_memory;
+        throw damaged(QStringLiteral("zip: bad directory"));
+    }
+    for (int more = unzGoToFirstFile(m_zip); more == UNZ_OK; more = unzGoToNextFile(m_zip)) {
+        char name[1024];
+        unz_file_info64 file{};
+        if (unzGetCurrentFileInfo64(m_zip, &file, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        m_names << QString::fromUtf8(name, qstrnlen(name, sizeof name));
+    }
+    if (m_names.isEmpty()) {
+        unzClose(m_zip);
+        delete m_memory;
         throw damaged(QStringLiteral("zip: no parts"));
+    }
 }
 
 ZipPackage::~ZipPackage()
 {
-    m_zip->close();
+    unzClose(m_zip);
+    delete m_memory;
 }
 
 QString ZipPackage::find(const QString &part) const
@@ -51,15 +181,21 @@ bool ZipPackage::has(const QString &part) const
     return !find(part).isEmpty();
 }
 
+bool ZipPackage::openPart(const QString &name)
+{
+    return unzLocateFile(m_zip, name.toUtf8().constData(), 1) == UNZ_OK && unzOpenCurrentFile(m_zip) == UNZ_OK;
+}
+
 QByteArray ZipPackage::readBytes(const QString &part, qint64 limit)
 {
     const QString name = find(part);
-    if (name.isEmpty() || !m_zip->setCurrentFile(name, QuaZip::csSensitive))
+    if (name.isEmpty() || !openPart(name))
         return {};
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(limit);
+    QByteArray bytes(int(limit), Qt::Uninitialized);
+    const int n = unzReadCurrentFile(m_zip, bytes.data(), unsigned(limit));
+    unzCloseCurrentFile(m_zip);
+    bytes.resize(std::max(n, 0));
+    return bytes;
 }
 
 void ZipPackage::readXml(const QString &part, const std::function<void(QXmlStreamReader &)> &read)
@@ -67,17 +203,27 @@ void ZipPackage::readXml(const QString &part, const std::function<void(QXmlStrea
     const QString name = find(part);
     if (name.isEmpty())
         throw damaged(QStringLiteral("missing part %1").arg(part));
-    if (!m_zip->setCurrentFile(name, QuaZip::csSensitive))
-        throw damaged(QStringLiteral("zip: %1 (%2)").arg(m_zip->getZipError()).arg(name));
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.getZipError() == UNZ_PARAMERROR || file.getZipError() == UNZ_BADZIPFILE)
-            throw damaged(QStringLiteral("zip: %1 (%2)").arg(file.getZipError()).arg(name));
-        throw ReadError(QStringLiteral("Dosyanın bir bölümü açılamadı; dosya bozuk ya da şifreli olabilir."),
-                        QStringLiteral("zip: %1 (%2)").arg(file.getZipError()).arg(name));
+    if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
+        throw damaged(QStringLiteral("zip: cannot find %1").arg(name));
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        throw damaged(QStringLiteral("zip: bad entry %1").arg(name));
+    if (info.flag & 1)
+        throw ReadError(QStringLiteral("Dosya şifre ile korunuyor. Şifresini kaldırıp yeniden deneyin."));
+    const int opened = unzOpenCurrentFile(m_zip);
+    if (opened != UNZ_OK)
+        throw damaged(QStringLiteral("zip: %1 (%2)").arg(opened).arg(name));
+    PartDevice device(m_zip);
+    QXmlStreamReader xml(&device);
+    try {
+        read(xml);
+    } catch (...) {
+        unzCloseCurrentFile(m_zip);
+        throw;
     }
-    QXmlStreamReader xml(&file);
-    read(xml);
+    unzCloseCurrentFile(m_zip);
+    if (device.error() != UNZ_OK)
+        throw damaged(QStringLiteral("zip: %1 (%2)").arg(device.error()).arg(name));
     checkXml(xml, name);
 }
 

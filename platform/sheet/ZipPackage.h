@@ -1,24 +1,26 @@
 #pragma once
 // The parts of a zipped document (.xlsx, .ods), each read as an XML stream
-// straight from the archive, so a large sheet never sits in memory twice.
+// straight from the archive, so a large sheet is never unpacked whole. Uses
+// the system's minizip, the same library libxlsxwriter writes .xlsx files
+// with (a second, bundled copy of minizip in the same program would take over
+// the writer's calls).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
-class QIODevice;
 class QXmlStreamReader;
-class QuaZip;
 
 namespace sheet {
 
 class ZipPackage
 {
 public:
-    // Throws ReadError when the device holds no readable zip archive.
-    explicit ZipPackage(QIODevice *device);
+    // Throws ReadError when the bytes hold no readable zip archive. The bytes must
+    // outlive the package.
+    explicit ZipPackage(const QByteArray &bytes);
     ~ZipPackage();
     ZipPackage(const ZipPackage &) = delete;
     ZipPackage &operator=(const ZipPackage &) = delete;
@@ -28,13 +30,17 @@ public:
     // Runs `read` on the part's XML. Throws ReadError when the part is missing, cannot be
     // unpacked (damaged, encrypted) or is no well-formed XML.
     void readXml(const QString &part, const std::function<void(QXmlStreamReader &)> &read);
-    // The part's bytes (small parts only: "mimetype").
+    // The first `limit` bytes of a part ("mimetype"); empty when it cannot be read.
     QByteArray readBytes(const QString &part, qint64 limit);
+
+    struct Memory; // the archive's bytes as minizip reads them
 
 private:
     QString find(const QString &part) const;
+    bool openPart(const QString &name);
 
-    std::unique_ptr<QuaZip> m_zip;
+    void *m_zip = nullptr;
+    Memory *m_memory = nullptr;
     QStringList m_names;
 };
 

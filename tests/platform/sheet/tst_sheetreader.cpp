@@ -7,8 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/zip.h>
 
 namespace {
 
@@ -21,15 +20,16 @@ using Parts = QList<QPair<QString, QByteArray>>;
 
 void writeZip(const QString &path, const Parts &parts)
 {
-    QuaZip zip(path);
-    QVERIFY(zip.open(QuaZip::mdCreate));
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
     for (const auto &[name, bytes] : parts) {
-        QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-        file.write(bytes);
-        file.close();
+        QCOMPARE(zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
     }
-    zip.close();
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
