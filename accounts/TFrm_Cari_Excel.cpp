@@ -23,6 +23,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 namespace accounts {
 
 void openAccountImport(QWidget *parent)
@@ -392,14 +395,27 @@ void TFrm_Cari_Excel::cxButton1Click()
         if (path.isEmpty())
             return;
     }
+    // The hourglass and the progress box go before any message shows.
+    std::optional<ui::BusyCursor> busy(std::in_place);
+    auto progress = std::make_unique<sheet::ImportProgressBox>(this, QStringLiteral("Dosya okunuyor..."));
+    const auto finish = [&] {
+        progress.reset();
+        busy.reset();
+    };
+    const QString stopped = QStringLiteral("Aktarım durduruldu; hiçbir cari kart eklenmedi.");
     sheet::Worksheet ws;
     try {
-        ui::BusyCursor busy;
-        ws = sheet::readWorksheet(path);
+        ws = sheet::readWorksheet(path, progress->readCallback());
+    } catch (const sheet::ReadCancelled &) {
+        finish();
+        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
+        return;
     } catch (const sheet::ReadError &e) {
+        finish();
         ui::showError(e.sentence(), e.detail(), this);
         return;
     }
+    progress->setLabel(QStringLiteral("Cari kartlar aktarılıyor..."));
 
     sheet::ImportPlan plan;
     plan.table = QStringLiteral("CARI_KART");
@@ -419,19 +435,19 @@ void TFrm_Cari_Excel::cxButton1Click()
 
     sheet::ImportOutcome outcome;
     try {
-        ui::BusyCursor busy;
-        sheet::ImportProgressBox progress(this, QStringLiteral("Cari kartlar aktarılıyor..."));
-        outcome = sheet::importRows(ws, plan, Frm_DataModule->IBTransaction1, true, progress.callback());
+        outcome = sheet::importRows(ws, plan, Frm_DataModule->IBTransaction1, true, progress->callback());
     } catch (const sheet::ImportRowError &e) {
+        finish();
         warn(e.sentence() + QStringLiteral("\n\nAktarım yapılmadı; hiçbir cari kart eklenmedi."), this);
         return;
     } catch (const db::DbError &e) {
+        finish();
         ui::showError(QStringLiteral("Cari kartlar aktarılamadı; hiçbir cari kart eklenmedi."), e, this);
         return;
     }
     if (outcome.cancelled) {
-        ui::showMessage(QStringLiteral("Aktarım durduruldu; hiçbir cari kart eklenmedi."), QStringLiteral("Bilgi"),
-                        ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
+        finish();
+        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
         return;
     }
 
@@ -442,6 +458,7 @@ void TFrm_Cari_Excel::cxButton1Click()
         text += QStringLiteral("\n%1 kartın cari kodu zaten kayıtlıydı (%2); bu kartlar da eklendi.")
                     .arg(outcome.existingCodes)
                     .arg(outcome.existingSamples.join(QStringLiteral(", ")));
+    finish();
     ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
 
     try {
@@ -449,6 +466,7 @@ void TFrm_Cari_Excel::cxButton1Click()
         if (list->isActive())
             list->fullRefresh();
     } catch (const db::DbError &e) {
+        finish();
         ui::showError(QStringLiteral("Cari listesi yeniden okunamadı."), e, this);
     }
     accept();

@@ -19,6 +19,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 namespace movements {
 
 void openStockImport(QWidget *parent)
@@ -222,14 +225,27 @@ void TFrm_Excel::cxButton1Click()
         if (path.isEmpty())
             return;
     }
+    // The hourglass and the progress box go before any message shows.
+    std::optional<ui::BusyCursor> busy(std::in_place);
+    auto progress = std::make_unique<sheet::ImportProgressBox>(this, QStringLiteral("Dosya okunuyor..."));
+    const auto finish = [&] {
+        progress.reset();
+        busy.reset();
+    };
+    const QString stopped = QStringLiteral("Aktarım durduruldu; hiçbir stok kartı eklenmedi.");
     sheet::Worksheet ws;
     try {
-        ui::BusyCursor busy;
-        ws = sheet::readWorksheet(path);
+        ws = sheet::readWorksheet(path, progress->readCallback());
+    } catch (const sheet::ReadCancelled &) {
+        finish();
+        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
+        return;
     } catch (const sheet::ReadError &e) {
+        finish();
         ui::showError(e.sentence(), e.detail(), this);
         return;
     }
+    progress->setLabel(QStringLiteral("Stok kartları aktarılıyor..."));
 
     sheet::ImportPlan plan;
     plan.table = QStringLiteral("STOK_KART");
@@ -253,19 +269,19 @@ void TFrm_Excel::cxButton1Click()
         // A card the stock window is editing is stored first, as a new row would store it.
         if (cards->state() == db::DatasetState::Edit || cards->state() == db::DatasetState::Insert)
             cards->post();
-        ui::BusyCursor busy;
-        sheet::ImportProgressBox progress(this, QStringLiteral("Stok kartları aktarılıyor..."));
-        outcome = sheet::importRows(ws, plan, Frm_DataModule->IBTransaction1, true, progress.callback());
+        outcome = sheet::importRows(ws, plan, Frm_DataModule->IBTransaction1, true, progress->callback());
     } catch (const sheet::ImportRowError &e) {
+        finish();
         warn(e.sentence() + QStringLiteral("\n\nAktarım yapılmadı; hiçbir stok kartı eklenmedi."), this);
         return;
     } catch (const db::DbError &e) {
+        finish();
         ui::showError(QStringLiteral("Stok kartları aktarılamadı; hiçbir stok kartı eklenmedi."), e, this);
         return;
     }
     if (outcome.cancelled) {
-        ui::showMessage(QStringLiteral("Aktarım durduruldu; hiçbir stok kartı eklenmedi."), QStringLiteral("Bilgi"),
-                        ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
+        finish();
+        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
         return;
     }
 
@@ -276,11 +292,13 @@ void TFrm_Excel::cxButton1Click()
         text += QStringLiteral("\n%1 kartın stok kodu zaten kayıtlıydı (%2); bu kartlar da eklendi.")
                     .arg(outcome.existingCodes)
                     .arg(outcome.existingSamples.join(QStringLiteral(", ")));
+    finish();
     ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
     try {
         if (cards->isActive())
             cards->fullRefresh();
     } catch (const db::DbError &e) {
+        finish();
         ui::showError(QStringLiteral("Stok listesi yeniden okunamadı."), e, this);
     }
     accept();

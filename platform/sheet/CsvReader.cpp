@@ -32,7 +32,7 @@ QChar detectSeparator(const QString &text)
 
 } // namespace
 
-Worksheet readCsv(const QByteArray &bytes)
+Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress)
 {
     if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
         throw ReadError(QStringLiteral("Bu dosya bir tablo dosyası değil. Okunabilen türler: .xls, .xlsx, .ods, .csv."));
@@ -58,6 +58,8 @@ Worksheet readCsv(const QByteArray &bytes)
             throw ReadError(QStringLiteral("Dosyada okunabilecekten çok satır var."));
     };
     for (int i = 0; i < text.size(); ++i) {
+        if (progress && i % (1 << 18) == 0 && !progress(i, text.size()))
+            throw ReadCancelled();
         const QChar c = text.at(i);
         if (quoted) {
             if (c == QLatin1Char('"')) {

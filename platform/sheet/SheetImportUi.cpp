@@ -97,4 +97,19 @@ ImportProgress ImportProgressBox::callback()
     };
 }
 
+ReadProgress ImportProgressBox::readCallback()
+{
+    return [this](qint64 done, qint64 total) {
+        m_dialog->setMaximum(1000);
+        m_dialog->setValue(total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !m_dialog->wasCanceled();
+    };
+}
+
+void ImportProgressBox::setLabel(const QString &label)
+{
+    m_dialog->setLabelText(label);
+}
+
 } // namespace sheet

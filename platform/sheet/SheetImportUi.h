@@ -30,7 +30,8 @@ public:
     void markColumns(const QVector<int> &columns);
 };
 
-// A progress box for importRows, shown after a moment; its "Vazgeç" cancels the import.
+// A progress box for reading the file and for importRows, shown after a moment; its
+// "Vazgeç" stops the reading or cancels the import.
 class ImportProgressBox
 {
 public:
@@ -39,6 +40,8 @@ public:
     ImportProgressBox(const ImportProgressBox &) = delete;
     ImportProgressBox &operator=(const ImportProgressBox &) = delete;
     ImportProgress callback();
+    ReadProgress readCallback();
+    void setLabel(const QString &label);
 
     // When set (by tests), asked at each step instead of the box's button: true cancels.
     static std::function<bool(int done, int total)> cancelHook;

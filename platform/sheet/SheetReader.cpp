@@ -252,7 +252,7 @@ bool looksEncrypted(const QByteArray &bytes)
 
 } // namespace
 
-Worksheet readWorksheet(const QString &path)
+Worksheet readWorksheet(const QString &path, const ReadProgress &progress)
 {
     const QString name = shownName(path);
     QFile file(path);
@@ -268,7 +268,7 @@ Worksheet readWorksheet(const QString &path)
         case SheetFormat::Xls: {
             file.close();
             try {
-                sheet = readXlsFile(path);
+                sheet = readXlsFile(path, progress);
             } catch (const ReadError &) {
                 QFile again(path);
                 if (again.open(QIODevice::ReadOnly) && looksEncrypted(again.read(64 * 1024 * 1024)))
@@ -279,10 +279,10 @@ Worksheet readWorksheet(const QString &path)
         }
         case SheetFormat::Xlsx:
         case SheetFormat::Ods:
-            sheet = readZipped(file.readAll());
+            sheet = readZipped(file.readAll(), progress);
             break;
         case SheetFormat::Csv:
-            sheet = readCsv(file.readAll());
+            sheet = readCsv(file.readAll(), progress);
             break;
         case SheetFormat::Unknown:
             throw ReadError(QStringLiteral("Bu dosya bir tablo dosyası değil. Okunabilen türler: .xls, .xlsx, .ods, .csv."));

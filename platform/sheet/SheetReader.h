@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
 
 namespace sheet {
@@ -79,18 +80,27 @@ private:
 
 enum class SheetFormat { Unknown, Xls, Xlsx, Ods, Csv };
 
-// Reads the first worksheet of the file. Throws ReadError.
-Worksheet readWorksheet(const QString &path);
+// Told how far reading has come (`done` of `total`, in the reader's own units); returning
+// false stops the reading, which then throws ReadCancelled.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+class ReadCancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "reading cancelled"; }
+};
+
+// Reads the first worksheet of the file. Throws ReadError (or ReadCancelled).
+Worksheet readWorksheet(const QString &path, const ReadProgress &progress = {});
 
 // What the file's first bytes (and the extension, for text files) say it is.
 SheetFormat detectFormat(const QByteArray &head, const QString &path);
 
 // The readers behind readWorksheet, on the file's bytes or path. They throw ReadError
 // with a sentence that does not yet name the file; readWorksheet adds the name.
-Worksheet readXlsFile(const QString &path);
+Worksheet readXlsFile(const QString &path, const ReadProgress &progress = {});
 // .xlsx or .ods, told apart by the parts the archive holds.
-Worksheet readZipped(const QByteArray &bytes);
-Worksheet readCsv(const QByteArray &bytes);
+Worksheet readZipped(const QByteArray &bytes, const ReadProgress &progress = {});
+Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress = {});
 
 // The open dialog's filter: every type the readers take, .xls first.
 QString openFilter();

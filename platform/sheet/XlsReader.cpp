@@ -47,7 +47,7 @@ QString turkishDate(const char *text)
 
 } // namespace
 
-Worksheet readXlsFile(const QString &path)
+Worksheet readXlsFile(const QString &path, const ReadProgress &progress)
 {
     FreexlHandle handle;
     const int opened = freexl_open(QFile::encodeName(path).constData(), handle.out());
@@ -72,6 +72,8 @@ Worksheet readXlsFile(const QString &path)
 
     Worksheet sheet;
     for (unsigned int r = 0; r < rows; ++r) {
+        if (progress && r % 2048 == 0 && !progress(r, rows))
+            throw ReadCancelled();
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(handle.get(), r, c, &value) != FREEXL_OK)

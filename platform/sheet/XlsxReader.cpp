@@ -358,9 +358,9 @@ Worksheet readXlsxPackage(ZipPackage &zip)
 
 Worksheet readOdsPackage(ZipPackage &zip);
 
-Worksheet readZipped(const QByteArray &bytes)
+Worksheet readZipped(const QByteArray &bytes, const ReadProgress &progress)
 {
-    ZipPackage zip(bytes);
+    ZipPackage zip(bytes, progress);
     if (zip.has(kWorkbook))
         return readXlsxPackage(zip);
     if (zip.has(QStringLiteral("content.xml"))) {

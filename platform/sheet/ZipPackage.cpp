@@ -99,18 +99,33 @@ ReadError damaged(const QString &detail)
 class PartDevice : public QIODevice
 {
 public:
-    explicit PartDevice(unzFile zip) : m_zip(zip) { open(QIODevice::ReadOnly); }
+    PartDevice(unzFile zip, qint64 size, const std::function<bool(qint64, qint64)> &progress)
+        : m_zip(zip), m_size(size), m_progress(progress)
+    {
+        open(QIODevice::ReadOnly);
+    }
     int error() const { return m_error; }
+    // Stopped through the progress callback: the XML reader saw the part end early.
+    bool cancelled() const { return m_cancelled; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_error != UNZ_OK)
+        if (m_error != UNZ_OK || m_cancelled)
             return -1;
         const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
         if (n < 0) {
             m_error = n;
             return -1;
+        }
+        m_done += n;
+        // No exception may pass through the XML reader: a cancel ends the stream instead.
+        if (m_progress && m_done - m_reported >= (1 << 20)) {
+            m_reported = m_done;
+            if (!m_progress(m_done, std::max(m_size, m_done))) {
+                m_cancelled = true;
+                return -1;
+            }
         }
         return n;
     }
@@ -119,12 +134,18 @@ protected:
 
 private:
     unzFile m_zip;
+    qint64 m_size;
+    const std::function<bool(qint64, qint64)> &m_progress;
+    qint64 m_done = 0;
+    qint64 m_reported = 0;
     int m_error = UNZ_OK;
+    bool m_cancelled = false;
 };
 
 } // namespace
 
-ZipPackage::ZipPackage(const QByteArray &bytes) : m_memory(new Memory{&bytes, 0})
+ZipPackage::ZipPackage(const QByteArray &bytes, std::function<bool(qint64, qint64)> progress)
+    : m_progress(std::move(progress)), m_memory(new Memory{&bytes, 0})
 {
     zlib_filefunc64_def io{};
     io.zopen64_file = memOpen;
@@ -213,7 +234,7 @@ void ZipPackage::readXml(const QString &part, const std::function<void(QXmlStrea
     const int opened = unzOpenCurrentFile(m_zip);
     if (opened != UNZ_OK)
         throw damaged(QStringLiteral("zip: %1 (%2)").arg(opened).arg(name));
-    PartDevice device(m_zip);
+    PartDevice device(m_zip, qint64(info.uncompressed_size), m_progress);
     QXmlStreamReader xml(&device);
     try {
         read(xml);
@@ -222,6 +243,8 @@ void ZipPackage::readXml(const QString &part, const std::function<void(QXmlStrea
         throw;
     }
     unzCloseCurrentFile(m_zip);
+    if (device.cancelled())
+        throw ReadCancelled();
     if (device.error() != UNZ_OK)
         throw damaged(QStringLiteral("zip: %1 (%2)").arg(device.error()).arg(name));
     checkXml(xml, name);

@@ -20,7 +20,8 @@ class ZipPackage
 public:
     // Throws ReadError when the bytes hold no readable zip archive. The bytes must
     // outlive the package.
-    explicit ZipPackage(const QByteArray &bytes);
+    // `progress` hears of the parts' unpacked bytes as readXml goes through them.
+    explicit ZipPackage(const QByteArray &bytes, std::function<bool(qint64, qint64)> progress = {});
     ~ZipPackage();
     ZipPackage(const ZipPackage &) = delete;
     ZipPackage &operator=(const ZipPackage &) = delete;
@@ -39,6 +40,7 @@ private:
     QString find(const QString &part) const;
     bool openPart(const QString &name);
 
+    std::function<bool(qint64, qint64)> m_progress;
     void *m_zip = nullptr;
     Memory *m_memory = nullptr;
     QStringList m_names;

@@ -1,6 +1,7 @@
 // The spreadsheet readers on the committed samples (samples/: .xls from our own
 // writer, the others from make_samples.py) and on damaged files made here.
 
+#include "Sheet.h"
 #include "SheetReader.h"
 
 #include <QFile>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void formatKinds();
     void badFilesAreNamedInTurkish_data();
     void badFilesAreNamedInTurkish();
+    void progressCanStopReading_data();
+    void progressCanStopReading();
 
 private:
     QTemporaryDir m_dir;
@@ -345,6 +348,42 @@ void TestSheetReader::badFilesAreNamedInTurkish()
     } catch (const sheet::ReadError &e) {
         QVERIFY(e.sentence().contains(QStringLiteral("açılamadı")));
     }
+}
+
+void TestSheetReader::progressCanStopReading_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << "buyuk.xlsx";
+    QTest::newRow("xls") << "buyuk.xls";
+    QTest::newRow("csv") << "buyuk.csv";
+}
+
+// A big file tells how far reading has come; a "no" from the callback stops it with
+// ReadCancelled, never with a sheet cut short.
+void TestSheetReader::progressCanStopReading()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
+    if (name.endsWith(QLatin1String(".csv"))) {
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += "Şahin Ticaret;" + QByteArray::number(i) + "\n";
+        writeBytes(path, bytes);
+    } else {
+        sheet::Table table;
+        table.headers = {QStringLiteral("Ünvan"), QStringLiteral("Kod")};
+        for (int i = 0; i < 30000; ++i)
+            table.rows << QVector<QVariant>{QStringLiteral("Şahin Ticaret %1").arg(i), i};
+        sheet::writeFile(path, table);
+    }
+    int calls = 0;
+    const sheet::Worksheet whole = sheet::readWorksheet(path, [&](qint64 done, qint64 total) {
+        ++calls;
+        return done <= total;
+    });
+    QVERIFY(calls > 0);
+    QVERIFY(whole.rowCount() >= 20000);
+    QVERIFY_THROWS_EXCEPTION(sheet::ReadCancelled, sheet::readWorksheet(path, [](qint64, qint64) { return false; }));
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
