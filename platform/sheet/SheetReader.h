@@ -97,7 +97,10 @@ SheetFormat detectFormat(const QByteArray &head, const QString &path);
 
 // The readers behind readWorksheet, on the file's bytes or path. They throw ReadError
 // with a sentence that does not yet name the file; readWorksheet adds the name.
+// .xls: on POSIX systems libfreexl runs in a child process (it over-reads on crafted files).
 Worksheet readXlsFile(const QString &path, const ReadProgress &progress = {});
+// The same within this process, for the child and for fuzzing the library itself.
+Worksheet readXlsFileInProcess(const QString &path, const ReadProgress &progress = {});
 // .xlsx or .ods, told apart by the parts the archive holds.
 Worksheet readZipped(const QByteArray &bytes, const ReadProgress &progress = {});
 Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress = {});

@@ -1,10 +1,25 @@
 // The first worksheet of a BIFF workbook (.xls) through libfreexl.
+//
+// libfreexl trusts the lengths a file states: a crafted workbook makes it read
+// past its buffers (found by fuzzing). So on POSIX systems the library runs in
+// a child process that sends the cells back through a pipe; whatever the
+// library does on a damaged file, the program only sees "the file is damaged".
 
 #include "SheetReader.h"
 
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <freexl.h>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace sheet {
 
@@ -47,7 +62,7 @@ QString turkishDate(const char *text)
 
 } // namespace
 
-Worksheet readXlsFile(const QString &path, const ReadProgress &progress)
+Worksheet readXlsFileInProcess(const QString &path, const ReadProgress &progress)
 {
     FreexlHandle handle;
     const int opened = freexl_open(QFile::encodeName(path).constData(), handle.out());
@@ -106,5 +121,153 @@ Worksheet readXlsFile(const QString &path, const ReadProgress &progress)
     sheet.finish();
     return sheet;
 }
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// What the child sends: a status byte, then cells (row, column, text) or the error's texts.
+enum : quint8 { kCells = 1, kError = 2 };
+
+void writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        at += n;
+    }
+}
+
+[[noreturn]] void childRead(int fd, const QString &path)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    try {
+        const Worksheet ws = readXlsFileInProcess(path, {});
+        stream << quint8(kCells) << qint32(ws.cellCount());
+        for (int r = 1; r <= ws.rowCount(); ++r) {
+            for (int c = 1; c <= ws.columnCount(); ++c) {
+                const QString text = ws.cell(r, c);
+                if (!text.isEmpty())
+                    stream << qint32(r) << qint32(c) << text;
+            }
+        }
+    } catch (const ReadError &e) {
+        out.clear();
+        QDataStream error(&out, QIODevice::WriteOnly);
+        error << quint8(kError) << e.sentence() << e.detail();
+    } catch (...) {
+        out.clear();
+    }
+    writeAll(fd, out);
+    ::_exit(0);
+}
+
+ReadError damagedFile(const QString &detail)
+{
+    return ReadError(QStringLiteral("Dosya bozuk ya da bir Excel 97-2003 çalışma kitabı değil."), detail);
+}
+
+} // namespace
+
+Worksheet readXlsFile(const QString &path, const ReadProgress &progress)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return readXlsFileInProcess(path, progress);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return readXlsFileInProcess(path, progress);
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        childRead(fds[1], path);
+    }
+    ::close(fds[1]);
+
+    // Read until the child closes its end; a child that stops answering is ended.
+    constexpr int kQuietLimitMs = 60000;
+    QByteArray bytes;
+    QElapsedTimer quiet;
+    quiet.start();
+    bool stopped = false, stalled = false;
+    const qint64 fileSize = QFile(path).size();
+    char buffer[65536];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 100);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            bytes.append(buffer, n);
+            quiet.restart();
+        } else if (quiet.elapsed() > kQuietLimitMs) {
+            stalled = true;
+            break;
+        }
+        // The cells come over about as many bytes as the file has; enough to show a moving bar.
+        if (progress && !progress(std::min<qint64>(bytes.size(), fileSize), std::max<qint64>(fileSize, 1))) {
+            stopped = true;
+            break;
+        }
+    }
+    ::close(fds[0]);
+    if (stopped || stalled)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (stopped)
+        throw ReadCancelled();
+    if (stalled)
+        throw damagedFile(QStringLiteral("freexl: no answer"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw damagedFile(QStringLiteral("freexl: reader ended by signal %1").arg(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+
+    QDataStream stream(bytes);
+    quint8 kind = 0;
+    stream >> kind;
+    if (kind == kError) {
+        QString sentence, detail;
+        stream >> sentence >> detail;
+        throw ReadError(sentence, detail);
+    }
+    if (kind != kCells)
+        throw damagedFile(QStringLiteral("freexl: no answer"));
+    qint32 count = 0;
+    stream >> count;
+    Worksheet sheet;
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        qint32 row = 0, column = 0;
+        QString text;
+        stream >> row >> column >> text;
+        if (stream.status() == QDataStream::Ok)
+            sheet.add(row, column, text);
+    }
+    if (stream.status() != QDataStream::Ok)
+        throw damagedFile(QStringLiteral("freexl: answer cut short"));
+    sheet.finish();
+    return sheet;
+}
+
+#else
+
+Worksheet readXlsFile(const QString &path, const ReadProgress &progress)
+{
+    return readXlsFileInProcess(path, progress);
+}
+
+#endif
 
 } // namespace sheet

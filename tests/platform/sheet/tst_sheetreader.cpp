@@ -312,6 +312,8 @@ void TestSheetReader::badFilesAreNamedInTurkish_data()
                                       << "xlsx" << "bozuk";
     QTest::newRow("no filled cell") << "bosluk.xlsx" << QByteArray("<row r='1'/>") << "xlsx" << "dolu hücre yok";
     QTest::newRow("only empty lines") << "bos.csv" << QByteArray("\r\n\r\n") << "" << "dolu hücre yok";
+    // A workbook the fuzzer made from our sample: libfreexl reads past its buffers on it.
+    QTest::newRow("crafted xls") << "freexl_overread.xls" << QByteArray() << "sample" << "bozuk";
 }
 
 void TestSheetReader::badFilesAreNamedInTurkish()
@@ -328,6 +330,8 @@ void TestSheetReader::badFilesAreNamedInTurkish()
         Parts parts = xlsxParts({});
         parts[1].second = "<worksheet><sheetData>" + bytes;
         writeZip(path, parts);
+    } else if (zipOf == QLatin1String("sample")) {
+        QVERIFY(QFile::copy(sample(name), path));
     } else if (zipOf == QLatin1String("text")) {
         writeZip(path, {{QStringLiteral("readme.txt"), bytes}});
     } else {
