@@ -16,15 +16,23 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
-// Processor time of this process (the engine runs in it, embedded): on a machine other
-// programs keep busy, the wall clock says more about them than about the import.
+// Processor time of this process (the engine runs in it, embedded) and of the child that
+// reads .xls files: on a machine other programs keep busy, the wall clock says more about
+// them than about the import.
 double cpuMs()
 {
-    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+    double ms = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        ms += usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
+              + usage.ru_stime.tv_usec / 1000.0;
+    }
+    return ms;
 }
 
 const char *const kColumns[] = {"UNVANI", "CARI_KODU", "YETKILI", "OZEL_KOD", "ADRES_1", "ADRES_2", "IL", "ILCE",
