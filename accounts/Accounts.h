@@ -26,4 +26,7 @@ void editAccount(const QVariant &accountId, QWidget *parent = nullptr);
 // Returns false (after "Kayıt bulunamadı.") when the list has no row.
 bool copyAccount(db::Dataset *list, QWidget *parent = nullptr);
 
+// "<< Excel'den Aktar": account cards read from a spreadsheet file into a group, modally.
+void openAccountImport(QWidget *parent = nullptr);
+
 } // namespace accounts

@@ -3,6 +3,7 @@
 #include "AccountGroups.h"
 #include "AccountMovements.h"
 #include "AccountSearch.h"
+#include "Accounts.h"
 #include "Notes.h"
 #include "ReportDispatch.h"
 #include "TFRMTANIMLIRAPOR.h"
@@ -21,7 +22,7 @@ ShellWindows::Opener ShellWindows::accountNotes = [](QWidget *parent) {
 ShellWindows::Opener ShellWindows::accountMovements = movements::openAccountMovements;
 ShellWindows::Opener ShellWindows::groupEditor = accounts::openGroupEditor;
 ShellWindows::Opener ShellWindows::groupTransfer = accounts::openGroupTransfer;
-ShellWindows::Opener ShellWindows::accountImport;
+ShellWindows::Opener ShellWindows::accountImport = accounts::openAccountImport;
 ShellWindows::Opener ShellWindows::reportDesign = TFRMTANIMLIRAPOR::open;
 ShellWindows::Opener ShellWindows::dueListReport = [](QWidget *parent) { reporting::printDueList(parent); };
 std::function<void(int, QWidget *)> ShellWindows::report = [](int number, QWidget *parent) {

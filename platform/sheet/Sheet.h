@@ -8,6 +8,10 @@
 // them. A table longer than one sheet allows (65,536 rows in .xls) continues on
 // further sheets that repeat the captions. Failures throw std::runtime_error
 // with a Turkish message that can be shown to the user as it is.
+//
+// Reading (the import windows): SheetReader.h reads the first worksheet of
+// .xls/.xlsx/.ods/.csv files as cell texts; SheetImport.h stores a sheet's rows
+// in a table all or nothing; SheetImportUi.h holds what both import windows show.
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,127 @@
+#pragma once
+// Reading the first worksheet of a spreadsheet file a user chose: cell (row,
+// column) gives the cell's text as the user reads it in the sheet. The file's
+// content decides how it is read, not its extension: .xls (BIFF) through
+// libfreexl, .xlsx and .ods through minizip and QXmlStreamReader, anything
+// else that is text as .csv (";" or "," as separator, UTF-8 with or without a
+// byte order mark, Windows-1254 otherwise).
+//
+// Numbers come out without exponent or needless decimals, with "," as the
+// decimal point ("5325554040", "12,5"); date cells as dd.MM.yyyy (with
+// " HH:mm:ss" when the cell also shows a time), time cells as HH:mm:ss,
+// booleans as "DOĞRU" / "YANLIŞ". A damaged, password-protected, empty or
+// foreign file throws ReadError with a Turkish sentence naming the file.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <stdexcept>
+
+namespace sheet {
+
+// Why a file could not be read: `sentence` for the user (Turkish, naming the file),
+// `detail` a technical note for under it (may be empty).
+class ReadError : public std::runtime_error
+{
+public:
+    ReadError(const QString &sentence, const QString &detail = {});
+    const QString &sentence() const { return m_sentence; }
+    const QString &detail() const { return m_detail; }
+
+private:
+    QString m_sentence;
+    QString m_detail;
+};
+
+// The cells of one worksheet, held compactly (one text buffer, one small entry per
+// non-empty cell), so a sheet of a hundred thousand rows stays a few megabytes.
+class Worksheet
+{
+public:
+    // Largest sheet the readers take: what current spreadsheet programs allow.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+    // Cells and characters one sheet may hold before it is refused as too large.
+    static constexpr qint64 kMaxCells = 10000000;
+    static constexpr qint64 kMaxTextChars = 200000000;
+
+    // Rows and columns are numbered from 1, as the sheet shows them; outside the
+    // sheet the text is empty.
+    QString cell(int row, int column) const;
+    // The last row and column holding a cell (0 for an empty sheet).
+    int rowCount() const { return m_rowCount; }
+    int columnCount() const { return m_columnCount; }
+    bool isEmpty() const { return m_cells.isEmpty(); }
+    qint64 cellCount() const { return m_cells.size(); }
+
+    // Building (rows and columns from 1). Empty texts are not kept; a second cell at
+    // the same place replaces the first. Throws ReadError past the limits above.
+    void add(int row, int column, const QString &text);
+    // Called once after the last add().
+    void finish();
+
+private:
+    struct Entry
+    {
+        qint32 row;
+        qint32 column;
+        quint32 start;
+        quint32 length;
+    };
+    QVector<Entry> m_cells;
+    QString m_text;
+    QVector<qint32> m_rowStart; // index in m_cells of each row's first cell, one more at the end
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    bool m_ordered = true;
+};
+
+enum class SheetFormat { Unknown, Xls, Xlsx, Ods, Csv };
+
+// Told how far reading has come (`done` of `total`, in the reader's own units); returning
+// false stops the reading, which then throws ReadCancelled.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+class ReadCancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "reading cancelled"; }
+};
+
+// Reads the first worksheet of the file. Throws ReadError (or ReadCancelled).
+Worksheet readWorksheet(const QString &path, const ReadProgress &progress = {});
+
+// What the file's first bytes (and the extension, for text files) say it is.
+SheetFormat detectFormat(const QByteArray &head, const QString &path);
+
+// The readers behind readWorksheet, on the file's bytes or path. They throw ReadError
+// with a sentence that does not yet name the file; readWorksheet adds the name.
+// .xls: on POSIX systems libfreexl runs in a child process (it over-reads on crafted files).
+Worksheet readXlsFile(const QString &path, const ReadProgress &progress = {});
+// The same within this process, for the child and for fuzzing the library itself.
+Worksheet readXlsFileInProcess(const QString &path, const ReadProgress &progress = {});
+// .xlsx or .ods, told apart by the parts the archive holds.
+Worksheet readZipped(const QByteArray &bytes, const ReadProgress &progress = {});
+Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress = {});
+
+// The open dialog's filter: every type the readers take, .xls first.
+QString openFilter();
+
+// How numbers and day counts read in a cell; shared by the readers and tested on their own.
+namespace celltext {
+// "5325554040", "12,5", "-0,001": no exponent, no thousands separator, at most 15 significant digits.
+QString number(double value);
+// A spreadsheet day count (1900 system, or 1904 when `date1904`) as dd.MM.yyyy, with the
+// time of day when `withTime`; empty when the count is no date a sheet can show.
+QString date(double serial, bool date1904, bool withTime);
+// The time of day of a day count as HH:mm:ss.
+QString time(double serial);
+enum class FormatKind { Number, Date, DateTime, Time };
+// What a number format code shows ("dd.mm.yyyy" a date, "h:mm" a time, "#,##0.00" a number).
+FormatKind formatKind(const QString &code);
+// The same for the number formats every spreadsheet knows by number.
+FormatKind builtInFormatKind(int id);
+} // namespace celltext
+
+} // namespace sheet

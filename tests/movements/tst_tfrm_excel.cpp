@@ -1,0 +1,166 @@
+// Stock import from a spreadsheet on a real company database.
+#include "CompanyFixture.h"
+
+#include "Db.h"
+#include "MessageRecorder.h"
+#include "StockImport.h"
+#include "TFrm_DataModule.h"
+#include "TFrm_Excel.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/sheet/SheetImportUi.h"
+
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace db;
+
+class TestStokExcel : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::CompanyFixture> m_company;
+    QTemporaryDir m_dir;
+    TFrm_DataModule *dm() const { return m_company->module(); }
+
+    void answerFileDialog(const QString &path)
+    {
+        sheet::openFileChooser = [path](QWidget *) { return path; };
+    }
+
+    // A sheet whose first row is data too: our writer's caption row holds the first card.
+    QString sheetOf(const QVector<QVector<QVariant>> &rows)
+    {
+        sheet::Table table;
+        for (const QVariant &v : rows.first())
+            table.headers << v.toString();
+        table.rows = rows.mid(1);
+        const QString path = m_dir.filePath(QStringLiteral("stok.xlsx"));
+        sheet::writeFile(path, table);
+        return path;
+    }
+
+    int cards(const QString &where = QStringLiteral("1=1")) const
+    {
+        return Query::scalar(dm()->IBTransaction1, QStringLiteral("select count(*) from STOK_KART where ") + where)
+            .toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_company = std::make_unique<testsupport::CompanyFixture>();
+    }
+
+    void init() { m_company->reset(); }
+    void cleanup() { sheet::openFileChooser = nullptr; }
+
+    // The defaults (columns 1 to 6, first row 1, count 1) read rows 1 and 2, not 3.
+    void defaultsReadRowsOneAndTwo()
+    {
+        const QString path = sheetOf({
+            {QStringLiteral("S001"), QStringLiteral("Çay"), QStringLiteral("18"), QStringLiteral("Adet"),
+             QStringLiteral("12,5"), QStringLiteral("a")},
+            {QStringLiteral("S002"), QStringLiteral("Şeker"), 8, QStringLiteral("Kg"), 32.75, QVariant()},
+            {QStringLiteral("S003"), QStringLiteral("Un"), 1, QStringLiteral("Kg"), 19.9, QVariant()},
+        });
+        ui::MessageRecorder messages;
+        answerFileDialog(path);
+        TFrm_Excel w;
+        QCOMPARE(w.cxSpinEdit7->value(), 1);
+        QCOMPARE(w.cxSpinEdit8->value(), 1);
+        QCOMPARE(w.columnEdits.at(1)->value(), 2);
+        w.cxButton1Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("Aktarım İşlemi Tamamlandı.")), qPrintable(messages.last().text));
+        QVERIFY(messages.last().text.contains(QStringLiteral("2 stok kartı eklendi")));
+        QCOMPARE(cards(), 2);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S003'")), 0);
+        QCOMPARE(cards(QStringLiteral("STOK_ADI = 'Çay' and KDV = 18 and BIRIM_FIYAT = 12.5 and OZEL_ALAN = 'a'")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_ADI = 'Şeker' and KDV = 8 and BIRIM_FIYAT = 32.75 and OZEL_ALAN is null")), 1);
+    }
+
+    // The sample: heading in row 1, so S = 2 and N = 4 read rows 2 to 5; a row without a name
+    // is skipped although its code is filled; no VAT mode is set. Only the edit transaction is
+    // committed: work pending in the movement transaction stays pending.
+    void sampleWithHeading()
+    {
+        Query::exec(dm()->IBTransaction, QStringLiteral("insert into CARI_GRUP (PR_ID, PR_NAME) values (7, 'Fatura sırasında')"));
+        dm()->Tbl_Stok_Kart->open();
+        ui::MessageRecorder messages;
+        answerFileDialog(QStringLiteral(SAMPLES_DIR "/stock.xls"));
+        TFrm_Excel w;
+        w.cxSpinEdit7->setValue(2);
+        w.cxSpinEdit8->setValue(4);
+        w.cxButton1Click();
+        QVERIFY2(messages.last().text.contains(QStringLiteral("3 stok kartı eklendi")), qPrintable(messages.last().text));
+        QVERIFY(messages.last().text.contains(QStringLiteral("Stok adı boş olan 1 satır atlandı")));
+        QCOMPARE(m_company->committed(QStringLiteral("select count(*) from STOK_KART")).toInt(), 3);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S003'")), 0);
+        QCOMPARE(cards(QStringLiteral("KDV_DURUM is null")), 3);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S001' and BIRIM_FIYAT = 125.5 and OZEL_ALAN = 'raf 3'")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S004' and BIRIM_FIYAT = 19.9 and KDV = 1")), 1);
+        QCOMPARE(m_company->committed(QStringLiteral("select count(*) from CARI_GRUP where PR_ID = 7")).toInt(), 0);
+        QVERIFY(dm()->IBTransaction->hasPendingWrites());
+        // The stock list shows the new cards.
+        QCOMPARE(dm()->Tbl_Stok_Kart->recordCount(), 3);
+    }
+
+    // A VAT or price cell that is no number stops the import, naming row and column; nothing is added.
+    void badNumberStopsEverything_data()
+    {
+        QTest::addColumn<QVariant>("vat");
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("VAT with a fraction") << QVariant(QStringLiteral("18,5")) << QVariant(10)
+                                             << "2. satırın C (3) sütunundaki \"Kdv Oranı\"";
+        QTest::newRow("VAT as a word") << QVariant(QStringLiteral("yüzde on sekiz")) << QVariant(10)
+                                       << "2. satırın C (3) sütunundaki \"Kdv Oranı\"";
+        QTest::newRow("price with a point") << QVariant(18) << QVariant(QStringLiteral("12.50"))
+                                            << "2. satırın E (5) sütunundaki \"Birim Fiyat\"";
+        QTest::newRow("price with seven places") << QVariant(18) << QVariant(QStringLiteral("1,1234567"))
+                                                 << "2. satırın E (5) sütunundaki \"Birim Fiyat\"";
+    }
+
+    void badNumberStopsEverything()
+    {
+        QFETCH(QVariant, vat);
+        QFETCH(QVariant, price);
+        QFETCH(QString, says);
+        const QString path = sheetOf({
+            {QStringLiteral("S001"), QStringLiteral("Çay"), QStringLiteral("18"), QStringLiteral("Adet"),
+             QStringLiteral("12,5"), QStringLiteral("a")},
+            {QStringLiteral("S002"), QStringLiteral("Şeker"), vat, QStringLiteral("Kg"), price, QVariant()},
+        });
+        ui::MessageRecorder messages;
+        answerFileDialog(path);
+        TFrm_Excel w;
+        w.cxButton1Click();
+        QVERIFY2(messages.last().text.contains(says), qPrintable(messages.last().text));
+        QVERIFY(messages.last().text.contains(QStringLiteral("hiçbir stok kartı eklenmedi")));
+        QCOMPARE(cards(), 0);
+        QVERIFY(w.result() != QDialog::Accepted);
+    }
+
+    // The public entry shows the window modally; Escape closes it and nothing is read.
+    void entryOpensModallyAndEscapeCloses()
+    {
+        QWidget main;
+        main.resize(1000, 700);
+        main.show();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TFrm_Excel *>(QApplication::activeModalWidget());
+            seen = w != nullptr;
+            if (w)
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        movements::openStockImport(&main);
+        QVERIFY(seen);
+        QCOMPARE(cards(), 0);
+    }
+};
+
+QTEST_MAIN(TestStokExcel)
+#include "tst_tfrm_excel.moc"

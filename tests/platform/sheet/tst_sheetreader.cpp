@@ -1,0 +1,394 @@
+// The spreadsheet readers on the committed samples (samples/: .xls from our own
+// writer, the others from make_samples.py) and on damaged files made here.
+
+#include "Sheet.h"
+#include "SheetReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <minizip/zip.h>
+
+namespace {
+
+QString sample(const QString &name)
+{
+    return QStringLiteral(SAMPLES_DIR "/") + name;
+}
+
+using Parts = QList<QPair<QString, QByteArray>>;
+
+void writeZip(const QString &path, const Parts &parts)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    for (const auto &[name, bytes] : parts) {
+        QCOMPARE(zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A minimal .xlsx around one sheet's <sheetData> content.
+Parts xlsxParts(const QByteArray &sheetData)
+{
+    return {{QStringLiteral("xl/workbook.xml"),
+             "<workbook xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><sheets>"
+             "<sheet name='A' sheetId='1'/></sheets></workbook>"},
+            {QStringLiteral("xl/worksheets/sheet1.xml"),
+             "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><sheetData>" + sheetData
+                 + "</sheetData></worksheet>"}};
+}
+
+} // namespace
+
+class TestSheetReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void cellTypes_data();
+    void cellTypes();
+    void firstSheetOnlyAndItsSize_data();
+    void firstSheetOnlyAndItsSize();
+    void contentDecidesNotExtension();
+    void unorderedAndRepeatedCells();
+    void numberText_data();
+    void numberText();
+    void daySerials_data();
+    void daySerials();
+    void formatKinds_data();
+    void formatKinds();
+    void badFilesAreNamedInTurkish_data();
+    void badFilesAreNamedInTurkish();
+    void progressCanStopReading_data();
+    void progressCanStopReading();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSheetReader::cellTypes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expected");
+
+    const auto add = [](const char *file, int row, int column, const QString &expected, const char *what) {
+        QTest::addRow("%s %s", file, what) << QString::fromLatin1(file) << row << column << expected;
+    };
+    // Our .xls writer puts its captions in row 1, so the values start in row 2.
+    add("types.xls", 1, 2, QStringLiteral("Değer"), "caption");
+    add("types.xls", 2, 2, QStringLiteral("Şahin Öztürk"), "text");
+    add("types.xls", 3, 2, QStringLiteral("5325554040"), "phone as a number");
+    add("types.xls", 4, 2, QStringLiteral("12,5"), "decimal");
+    add("types.xls", 5, 2, QStringLiteral("29.02.2024"), "date");
+    add("types.xls", 6, 2, QStringLiteral("31.12.2023 23:59:58"), "date and time");
+    add("types.xls", 7, 2, QStringLiteral("0,3"), "binary fraction");
+    add("types.xls", 8, 2, QStringLiteral("100000000000000000000"), "large number");
+    add("types.xls", 9, 2, QStringLiteral("-0,01"), "negative");
+    add("types.xls", 10, 2, QStringLiteral("1234,5"), "formatted number");
+
+    add("types.xlsx", 1, 1, QStringLiteral("metin"), "inline label");
+    add("types.xlsx", 1, 2, QStringLiteral("Şahin Öztürk"), "shared rich text without phonetics");
+    add("types.xlsx", 2, 2, QStringLiteral("5325554040"), "phone as a number");
+    add("types.xlsx", 3, 2, QStringLiteral("12,5"), "decimal");
+    add("types.xlsx", 4, 2, QStringLiteral("29.02.2024"), "built-in date format");
+    add("types.xlsx", 5, 2, QStringLiteral("31.12.2023 23:59:58"), "custom date and time format");
+    add("types.xlsx", 6, 2, QStringLiteral("13:45:00"), "time");
+    add("types.xlsx", 7, 2, QStringLiteral("DOĞRU"), "boolean");
+    add("types.xlsx", 8, 2, QStringLiteral("Satır içi"), "inline rich text");
+    add("types.xlsx", 9, 2, QStringLiteral("ANKARA"), "formula text");
+    add("types.xlsx", 10, 2, QStringLiteral("#DIV/0!"), "error");
+    add("types.xlsx", 11, 2, QStringLiteral("0,3"), "binary fraction");
+    add("types.xlsx", 12, 2, QStringLiteral("100000000000000000000"), "large number");
+    add("types.xlsx", 13, 2, QStringLiteral("-0,01"), "negative");
+    add("types.xlsx", 14, 2, QStringLiteral("1234,5"), "quoted d in a number format");
+    add("date1904.xlsx", 1, 1, QStringLiteral("01.01.1904"), "1904 day 0");
+    add("date1904.xlsx", 1, 2, QStringLiteral("29.02.2024"), "1904 date");
+
+    add("types.ods", 1, 2, QStringLiteral("Şahin  Öztürk\nLtd"), "text with spaces and a line break");
+    add("types.ods", 2, 2, QStringLiteral("5325554040"), "phone as a number");
+    add("types.ods", 3, 2, QStringLiteral("12,5"), "decimal");
+    add("types.ods", 4, 2, QStringLiteral("29.02.2024"), "date");
+    add("types.ods", 5, 2, QStringLiteral("31.12.2023 23:59:58"), "date and time");
+    add("types.ods", 6, 2, QStringLiteral("13:45:00"), "time");
+    add("types.ods", 7, 2, QStringLiteral("DOĞRU"), "boolean");
+    add("types.ods", 8, 2, QStringLiteral("1234,5"), "currency");
+    add("types.ods", 9, 2, QStringLiteral("0,18"), "percentage");
+    add("types.ods", 11, 1, QString(), "repeated empty rows");
+    add("types.ods", 13, 1, QStringLiteral("aynı"), "repeated cell, first");
+    add("types.ods", 13, 2, QStringLiteral("aynı"), "repeated cell, second");
+    add("types.ods", 13, 3, QString(), "covered cell");
+    add("types.ods", 13, 4, QStringLiteral("son"), "cell after a covered one");
+
+    for (const char *file : {"accounts_utf8.csv", "accounts_cp1254.csv"}) {
+        const bool comma = QByteArray(file).contains("cp1254");
+        add(file, 1, 1, QStringLiteral("Ünvan"), "first cell");
+        add(file, 2, 3, comma ? QStringLiteral("İstanbul, Kadıköy") : QStringLiteral("İstanbul; Kadıköy"),
+            "separator in quotes");
+        add(file, 3, 1, QStringLiteral("Öztürk \"Gıda\""), "doubled quotes");
+        add(file, 3, 3, QStringLiteral("iki\nsatır"), "line break in quotes");
+        add(file, 4, 1, QString(), "empty field");
+        add(file, 4, 2, QStringLiteral("C003"), "after an empty field");
+        add(file, 5, 1, QStringLiteral("Çağlar Ltd"), "row after a quoted line break");
+    }
+}
+
+void TestSheetReader::cellTypes()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, expected);
+    const sheet::Worksheet ws = sheet::readWorksheet(sample(file));
+    QCOMPARE(ws.cell(row, column), expected);
+}
+
+void TestSheetReader::firstSheetOnlyAndItsSize_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("xls") << "types.xls" << 10 << 2;
+    QTest::newRow("xlsx, first sheet by the workbook's order") << "types.xlsx" << 14 << 2;
+    // The empty rows repeated to the end of the sheet count for nothing.
+    QTest::newRow("ods") << "types.ods" << 13 << 4;
+    QTest::newRow("csv") << "accounts_utf8.csv" << 5 << 3;
+}
+
+void TestSheetReader::firstSheetOnlyAndItsSize()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    const sheet::Worksheet ws = sheet::readWorksheet(sample(file));
+    QCOMPARE(ws.rowCount(), rows);
+    QCOMPARE(ws.columnCount(), columns);
+    for (int r = 1; r <= rows + 1; ++r) {
+        for (int c = 1; c <= columns + 1; ++c)
+            QVERIFY(ws.cell(r, c) != QLatin1String("ikinci sayfa"));
+    }
+    QCOMPARE(ws.cell(0, 1), QString());
+    QCOMPARE(ws.cell(1, 0), QString());
+    QCOMPARE(ws.cell(rows + 1, 1), QString());
+}
+
+void TestSheetReader::contentDecidesNotExtension()
+{
+    const QString path = m_dir.filePath(QStringLiteral("really_xlsx.xls"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(sample(QStringLiteral("types.xlsx")), path));
+    QCOMPARE(sheet::readWorksheet(path).cell(2, 2), QStringLiteral("5325554040"));
+}
+
+void TestSheetReader::unorderedAndRepeatedCells()
+{
+    // Rows out of order, a cell without an address, a cell written twice (the later wins).
+    const QString path = m_dir.filePath(QStringLiteral("unordered.xlsx"));
+    writeZip(path, xlsxParts("<row r='3'><c r='B3'><v>3</v></c></row>"
+                             "<row r='1'><c r='C1'><v>1</v></c><c><v>2</v></c><c r='C1'><v>9</v></c></row>"));
+    const sheet::Worksheet ws = sheet::readWorksheet(path);
+    QCOMPARE(ws.cell(3, 2), QStringLiteral("3"));
+    QCOMPARE(ws.cell(1, 3), QStringLiteral("9"));
+    QCOMPARE(ws.cell(1, 4), QStringLiteral("2"));
+    QCOMPARE(ws.rowCount(), 3);
+    QCOMPARE(ws.cellCount(), 3);
+}
+
+void TestSheetReader::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("tax number") << 1234567890.0 << "1234567890";
+    QTest::newRow("11 digits") << 98765432101.0 << "98765432101";
+    QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992";
+    QTest::newRow("decimal") << 12.5 << "12,5";
+    QTest::newRow("binary fraction") << 0.1 + 0.2 << "0,3";
+    QTest::newRow("small") << 1e-7 << "0,0000001";
+    QTest::newRow("negative") << -1234.56 << "-1234,56";
+    QTest::newRow("large") << 1e20 << "100000000000000000000";
+    QTest::newRow("many places") << 123456789.123 << "123456789,123";
+    QTest::newRow("NaN") << qQNaN() << "";
+}
+
+void TestSheetReader::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(sheet::celltext::number(value), expected);
+}
+
+void TestSheetReader::daySerials_data()
+{
+    QTest::addColumn<double>("serial");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<bool>("withTime");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first day") << 1.0 << false << false << "01.01.1900";
+    QTest::newRow("before the false leap day") << 59.0 << false << false << "28.02.1900";
+    QTest::newRow("after the false leap day") << 61.0 << false << false << "01.03.1900";
+    QTest::newRow("leap day 2024") << 45351.0 << false << false << "29.02.2024";
+    QTest::newRow("1904 system") << 0.0 << true << false << "01.01.1904";
+    QTest::newRow("second rounding up to midnight") << 45291.9999999 << false << true << "01.01.2024 00:00:00";
+    QTest::newRow("noon") << 45292.5 << false << true << "01.01.2024 12:00:00";
+    QTest::newRow("day 0") << 0.0 << false << false << "";
+    QTest::newRow("negative") << -1.0 << false << false << "";
+    QTest::newRow("past 9999") << 3e6 << false << false << "";
+}
+
+void TestSheetReader::daySerials()
+{
+    QFETCH(double, serial);
+    QFETCH(bool, date1904);
+    QFETCH(bool, withTime);
+    QFETCH(QString, expected);
+    QCOMPARE(sheet::celltext::date(serial, date1904, withTime), expected);
+}
+
+void TestSheetReader::formatKinds_data()
+{
+    using K = sheet::celltext::FormatKind;
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("General") << "General" << int(K::Number);
+    QTest::newRow("date") << "dd.mm.yyyy" << int(K::Date);
+    QTest::newRow("locale and long month") << "[$-41F]d mmmm yyyy" << int(K::Date);
+    QTest::newRow("date and time") << "yyyy-mm-dd hh:mm" << int(K::DateTime);
+    QTest::newRow("time") << "h:mm" << int(K::Time);
+    QTest::newRow("elapsed minutes") << "[mm]:ss" << int(K::Time);
+    QTest::newRow("quoted text") << "#,##0 \"adet\"" << int(K::Number);
+    QTest::newRow("escaped d") << "0\\d" << int(K::Number);
+    QTest::newRow("colour") << "[Red]#,##0.00;[Blue]-#,##0.00" << int(K::Number);
+    QTest::newRow("second section ignored") << "0;dd" << int(K::Number);
+    QTest::newRow("scientific") << "0.00E+00" << int(K::Number);
+}
+
+void TestSheetReader::formatKinds()
+{
+    QFETCH(QString, code);
+    QFETCH(int, kind);
+    QCOMPARE(int(sheet::celltext::formatKind(code)), kind);
+}
+
+void TestSheetReader::badFilesAreNamedInTurkish_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("zipOf"); // "" plain bytes; "xlsx" the bytes as a sheet's data; "text" a zip of one text part
+    QTest::addColumn<QString>("says");
+
+    const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    QTest::newRow("empty file") << "bos.xls" << QByteArray() << "" << "boş";
+    QTest::newRow("text with a sheet's extension") << "metin.xlsx" << QByteArray("merhaba") << "" << "tablo dosyası değil";
+    QTest::newRow("binary with .csv") << "ikili.csv" << QByteArray("a\0b", 3) << "" << "tablo dosyası değil";
+    QTest::newRow("compound file signature only") << "bozuk.xls" << ole + QByteArray(600, 'x') << "" << "bozuk";
+    QTest::newRow("encrypted Office package")
+        << "sifreli.xlsx"
+        << ole + QByteArray(600, '\0') + QByteArray(reinterpret_cast<const char *>(u"EncryptedPackage"), 32)
+        << ""
+        << "şifre";
+    QTest::newRow("zip header only") << "kesik.xlsx" << QByteArray("PK\x03\x04garbage") << "" << "bozuk";
+    QTest::newRow("zip of something else") << "arsiv.xlsx" << QByteArray("hello") << "text" << "tablo dosyası değil";
+    QTest::newRow("sheet XML cut short") << "yarim.xlsx" << QByteArray("<row r='1'><c r='A1'><v>1") << "xlsx-cut"
+                                         << "bozuk";
+    QTest::newRow("bad cell address") << "adres.xlsx" << QByteArray("<row r='1'><c r='1A'><v>1</v></c></row>")
+                                      << "xlsx" << "bozuk";
+    QTest::newRow("no filled cell") << "bosluk.xlsx" << QByteArray("<row r='1'/>") << "xlsx" << "dolu hücre yok";
+    QTest::newRow("only empty lines") << "bos.csv" << QByteArray("\r\n\r\n") << "" << "dolu hücre yok";
+    // A workbook the fuzzer made from our sample: libfreexl reads past its buffers on it.
+    QTest::newRow("crafted xls") << "freexl_overread.xls" << QByteArray() << "sample" << "bozuk";
+}
+
+void TestSheetReader::badFilesAreNamedInTurkish()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, zipOf);
+    QFETCH(QString, says);
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    if (zipOf == QLatin1String("xlsx")) {
+        writeZip(path, xlsxParts(bytes));
+    } else if (zipOf == QLatin1String("xlsx-cut")) {
+        Parts parts = xlsxParts({});
+        parts[1].second = "<worksheet><sheetData>" + bytes;
+        writeZip(path, parts);
+    } else if (zipOf == QLatin1String("sample")) {
+        QVERIFY(QFile::copy(sample(name), path));
+    } else if (zipOf == QLatin1String("text")) {
+        writeZip(path, {{QStringLiteral("readme.txt"), bytes}});
+    } else {
+        writeBytes(path, bytes);
+    }
+    try {
+        sheet::readWorksheet(path);
+        QFAIL("no error");
+    } catch (const sheet::ReadError &e) {
+        QVERIFY2(e.sentence().contains(says), qPrintable(e.sentence()));
+        QVERIFY2(e.sentence().contains(QDir::toNativeSeparators(path)), qPrintable(e.sentence()));
+    }
+
+    // A file that is not there at all.
+    try {
+        sheet::readWorksheet(m_dir.filePath(QStringLiteral("yok.xls")));
+        QFAIL("no error");
+    } catch (const sheet::ReadError &e) {
+        QVERIFY(e.sentence().contains(QStringLiteral("açılamadı")));
+    }
+}
+
+void TestSheetReader::progressCanStopReading_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << "buyuk.xlsx";
+    QTest::newRow("xls") << "buyuk.xls";
+    QTest::newRow("csv") << "buyuk.csv";
+}
+
+// A big file tells how far reading has come; a "no" from the callback stops it with
+// ReadCancelled, never with a sheet cut short.
+void TestSheetReader::progressCanStopReading()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
+    if (name.endsWith(QLatin1String(".csv"))) {
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += "Şahin Ticaret;" + QByteArray::number(i) + "\n";
+        writeBytes(path, bytes);
+    } else {
+        sheet::Table table;
+        table.headers = {QStringLiteral("Ünvan"), QStringLiteral("Kod")};
+        for (int i = 0; i < 30000; ++i)
+            table.rows << QVector<QVariant>{QStringLiteral("Şahin Ticaret %1").arg(i), i};
+        sheet::writeFile(path, table);
+    }
+    int calls = 0;
+    const sheet::Worksheet whole = sheet::readWorksheet(path, [&](qint64 done, qint64 total) {
+        ++calls;
+        return done <= total;
+    });
+    QVERIFY(calls > 0);
+    QVERIFY(whole.rowCount() >= 20000);
+    QVERIFY_THROWS_EXCEPTION(sheet::ReadCancelled, sheet::readWorksheet(path, [](qint64, qint64) { return false; }));
+}
+
+QTEST_GUILESS_MAIN(TestSheetReader)
+#include "tst_sheetreader.moc"
