@@ -3,6 +3,7 @@
 
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
+#include "CompanyRegistry.h"
 #include "Crypto.h"
 #include "DbSettings.h"
 #include "Db.h"
@@ -37,7 +38,7 @@ void checkServerFolder(const QString &folder)
 
 QString newDataName(const QDateTime &moment)
 {
-    return moment.toString(QStringLiteral("yyyy_hh_mm_ss"));
+    return data::companyDataName(moment);
 }
 
 QStringList install(const InstallOptions &o)

@@ -21,18 +21,25 @@ void open(const QUrl &url)
 
 } // namespace
 
+QByteArray mailLinkEncode(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral("\r\n"));
+    // Unreserved characters and the delimiters a header value may hold as they are;
+    // "+" is encoded all the same, since some mail programs read it as a blank.
+    return QUrl::toPercentEncoding(crlf, "!$'()*,;:@");
+}
+
 QUrl mailtoUrl(const QString &address, const QString &subject, const QString &body)
 {
     QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@");
     QByteArray query;
     if (!subject.isEmpty())
-        query += "subject=" + QUrl::toPercentEncoding(subject);
+        query += "subject=" + mailLinkEncode(subject);
     if (!body.isEmpty()) {
-        QString crlf = body;
-        crlf.replace(QRegularExpression(QStringLiteral("\r?\n")), QStringLiteral("\r\n"));
         if (!query.isEmpty())
             query += '&';
-        query += "body=" + QUrl::toPercentEncoding(crlf);
+        query += "body=" + mailLinkEncode(body);
     }
     if (!query.isEmpty())
         encoded += '?' + query;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class Transaction;
+}
+
+namespace data {
+
+// Rules of the company registry (FIRMA.FDB) that every program adding a
+// company or a user keeps: the name of a new company database, and the codes,
+// user names and administrators that must stay unique or present. Each runs
+// in the caller's registry transaction, so rows it posted and has not yet
+// committed count too.
+
+// "<year>_<hh>_<mm>_<ss>" of `moment`: the base file name a new company database gets.
+QString companyDataName(const QDateTime &moment);
+
+// The base file name for a new company database in `folder` (local, or
+// "host:/path" on a server): companyDataName(moment), or that name followed by
+// "_2", "_3", ... while a database of the name exists there (in any letter
+// case) or a company row already names it. Never a name of an existing database.
+QString nextFreeDataName(const QString &folder, db::Transaction *registry, const QString &password,
+                         const QDateTime &moment = QDateTime::currentDateTime());
+
+// True when a company other than row `exceptId` (null: none) has `code`. Codes
+// are compared without surrounding blanks, letter case included, as sign-in
+// matches them.
+bool companyCodeInUse(db::Transaction *registry, const QString &code, const QVariant &exceptId = {});
+
+// True when a user other than row `exceptId` has `name` (compared as company codes are).
+bool userNameInUse(db::Transaction *registry, const QString &name, const QVariant &exceptId = {});
+
+// How many users, leaving out row `exceptId`, are administrators (YONETICI "True").
+int administratorCount(db::Transaction *registry, const QVariant &exceptId = {});
+
+} // namespace data

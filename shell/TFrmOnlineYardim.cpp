@@ -1,0 +1,101 @@
+#include "TFrmOnlineYardim.h"
+
+#include "BusyCursor.h"
+#include "Maker.h"
+#include "Shell.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSubject = QStringLiteral("Velmora Yazilim Cari Online Yardim");
+
+QLabel *boldLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+} // namespace
+
+TFrmOnlineYardim::TFrmOnlineYardim(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmOnlineYardim"));
+    setWindowTitle(QStringLiteral("Online Yardım İsteme"));
+    // Only the system menu in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(boldLabel(QStringLiteral("Velmora Yazılım Cari Puanlama :")));
+    auto *ratings = new QHBoxLayout;
+    ratings->addWidget(new QLabel(QStringLiteral("Kötü")));
+    cxRadioGroup1 = new QButtonGroup(this);
+    for (int i = 0; i < 5; ++i) {
+        rbPuan[i] = new QRadioButton(QString::number(i + 1));
+        rbPuan[i]->setObjectName(QStringLiteral("rbPuan%1").arg(i + 1));
+        cxRadioGroup1->addButton(rbPuan[i], i + 1);
+        ratings->addWidget(rbPuan[i]);
+    }
+    ratings->addWidget(new QLabel(QStringLiteral("Mükemmel")));
+    root->addLayout(ratings);
+    root->addWidget(boldLabel(QStringLiteral("Online Yardım İstenen Konu :")));
+    cxMemo1 = new QPlainTextEdit;
+    cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
+    root->addWidget(cxMemo1, 1);
+    auto *buttons = new QHBoxLayout;
+    cxButton1 = new QPushButton(QStringLiteral("Gönder..."));
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    cxButton1->setEnabled(false);
+    cxButton1->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cxButton1);
+    root->addLayout(buttons);
+    connect(cxRadioGroup1, &QButtonGroup::idClicked, this, [this] { cxButton1->setEnabled(true); });
+    connect(cxButton1, &QPushButton::clicked, this, &TFrmOnlineYardim::cxButton1Click);
+    setFixedSize(306, 254);
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString TFrmOnlineYardim::mailBody(int rating, const QString &question)
+{
+    QString body = QStringLiteral("Puanlama: %1").arg(rating);
+    if (!question.isEmpty())
+        body += QStringLiteral("\r\n\r\nYardım İstenen Konu:\r\n") + question;
+    return body;
+}
+
+QUrl TFrmOnlineYardim::mailLink(int rating, const QString &question)
+{
+    return ui::mailtoUrl(QString::fromUtf16(shell::maker::kSupportMail), kSubject, mailBody(rating, question));
+}
+
+void TFrmOnlineYardim::cxButton1Click()
+{
+    const int rating = cxRadioGroup1->checkedId();
+    if (rating < 1)
+        return;
+    {
+        ui::BusyCursor busy;
+        ui::openMail(QString::fromUtf16(shell::maker::kSupportMail), kSubject, mailBody(rating, cxMemo1->toPlainText()));
+    }
+    accept();
+}
+
+void TFrmOnlineYardim::open(QWidget *parent)
+{
+    TFrmOnlineYardim window(parent);
+    window.exec();
+}
