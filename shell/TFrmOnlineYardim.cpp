@@ -38,8 +38,10 @@ TFrmOnlineYardim::TFrmOnlineYardim(QWidget *parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
 
     auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
     root->addWidget(boldLabel(QStringLiteral("Velmora Yazılım Cari Puanlama :")));
     auto *ratings = new QHBoxLayout;
+    ratings->setSpacing(3);
     ratings->addWidget(new QLabel(QStringLiteral("Kötü")));
     cxRadioGroup1 = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {

@@ -1,5 +1,7 @@
 // The help request form and the About box.
+#include "ModalWindows.h"
 #include "ShellRecorder.h"
+#include "ShellWindows.h"
 #include "TFRMHAKKINDA.h"
 #include "TFrmOnlineYardim.h"
 
@@ -56,6 +58,24 @@ private Q_SLOTS:
         QCOMPARE(shell.urls().first(), TFrmOnlineYardim::mailLink(4, QStringLiteral("50% & more")));
         QVERIFY(!w.isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void theNavigationTreeOpensBoth()
+    {
+        QStringList opened;
+        testsupport::whenModalShows([&opened](QWidget *w) {
+            opened << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        ShellWindows::open(ShellWindows::helpRequest, nullptr);
+        testsupport::whenModalShows([&opened](QWidget *w) {
+            opened << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        ShellWindows::open(ShellWindows::about, nullptr);
+        QCOMPARE(opened, (QStringList{"TFrmOnlineYardim", "TFRMHAKKINDA"}));
+        // The administration windows are set too (they are opened on a registry in tests/admin).
+        QVERIFY(ShellWindows::companies && ShellWindows::users && ShellWindows::definitions);
     }
 
     void aboutShowsTheProductAndClosesOnEsc()
