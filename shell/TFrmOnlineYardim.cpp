@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "Maker.h"
+#include "MessageBox.h"
 #include "Shell.h"
 
 #include <QButtonGroup>
@@ -89,11 +90,19 @@ void TFrmOnlineYardim::cxButton1Click()
     const int rating = cxRadioGroup1->checkedId();
     if (rating < 1)
         return;
+    const QString address = QString::fromUtf16(shell::maker::kSupportMail);
+    bool opened = false;
     {
         ui::BusyCursor busy;
-        ui::openMail(QString::fromUtf16(shell::maker::kSupportMail), kSubject, mailBody(rating, cxMemo1->toPlainText()));
+        opened = ui::openMail(address, kSubject, mailBody(rating, cxMemo1->toPlainText()));
     }
     accept();
+    // Without a mail program nothing was sent: the user is told where to write instead.
+    if (!opened)
+        ui::showMessage(QStringLiteral("E-posta programı açılamadı; yardım isteği gönderilmedi. Sorunuzu %1 adresine "
+                                       "e-posta ile gönderebilirsiniz.")
+                            .arg(address),
+                        QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, parentWidget());
 }
 
 void TFrmOnlineYardim::open(QWidget *parent)

@@ -10,13 +10,13 @@ namespace ui {
 
 namespace {
 
-void open(const QUrl &url)
+bool open(const QUrl &url)
 {
     if (ShellRecorder *recorder = ShellRecorder::active()) {
         recorder->record(url);
-        return;
+        return recorder->opens();
     }
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -46,14 +46,14 @@ QUrl mailtoUrl(const QString &address, const QString &subject, const QString &bo
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-void openUrl(const QString &url)
+bool openUrl(const QString &url)
 {
-    open(QUrl::fromUserInput(url.trimmed()));
+    return open(QUrl::fromUserInput(url.trimmed()));
 }
 
-void openMail(const QString &address, const QString &subject, const QString &body)
+bool openMail(const QString &address, const QString &subject, const QString &body)
 {
-    open(mailtoUrl(address, subject, body));
+    return open(mailtoUrl(address, subject, body));
 }
 
 void openFolder(const QString &path)

@@ -8,8 +8,9 @@
 namespace ui {
 
 // Text without a scheme, such as "www.ornek.com.tr", is taken as a web address.
-void openUrl(const QString &url);
-void openMail(const QString &address, const QString &subject, const QString &body);
+// Each answers whether the desktop took the address (a program was found for it).
+bool openUrl(const QString &url);
+bool openMail(const QString &address, const QString &subject, const QString &body);
 void openFolder(const QString &path);
 
 // One header value of a mail link (subject or body) percent-encoded as a

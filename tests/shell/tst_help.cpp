@@ -1,4 +1,5 @@
 // The help request form and the About box.
+#include "MessageRecorder.h"
 #include "ModalWindows.h"
 #include "ShellRecorder.h"
 #include "ShellWindows.h"
@@ -58,6 +59,22 @@ private Q_SLOTS:
         QCOMPARE(shell.urls().first(), TFrmOnlineYardim::mailLink(4, QStringLiteral("50% & more")));
         QVERIFY(!w.isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void noMailProgramIsSaid()
+    {
+        TFrmOnlineYardim w;
+        w.show();
+        QTest::mouseClick(w.rbPuan[0], Qt::LeftButton);
+        ui::ShellRecorder shell;
+        shell.setOpens(false);
+        ui::MessageRecorder messages;
+        QTest::mouseClick(w.cxButton1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("E-posta programı açılamadı; yardım isteği gönderilmedi. Sorunuzu "
+                                                      "destek@velmorayazilim.com.tr adresine e-posta ile gönderebilirsiniz."));
     }
 
     void theNavigationTreeOpensBoth()
