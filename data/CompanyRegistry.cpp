@@ -4,8 +4,11 @@
 
 #include "Db.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <stdexcept>
 
 namespace data {
 
@@ -73,6 +76,56 @@ int administratorCount(db::Transaction *registry, const QVariant &exceptId)
         if (db::values::isNull(exceptId) || !db::values::equal(rows.value(0), exceptId))
             ++count;
     return count;
+}
+
+NewCompany addCompany(db::Transaction *registry, const QString &folder, const QString &password,
+                      const QVariantMap &columns, const QDateTime &moment)
+{
+    // Only the table's own columns reach the statement's text; the values go as parameters.
+    static const QStringList known = {
+        QStringLiteral("FIRMA_KODU"),  QStringLiteral("UNVANI"),        QStringLiteral("ADRES_1"),
+        QStringLiteral("ADRES_2"),     QStringLiteral("POSTA_KODU"),    QStringLiteral("ILCE"),
+        QStringLiteral("IL"),          QStringLiteral("TELEFON_1"),     QStringLiteral("TELEFON_2"),
+        QStringLiteral("FAKS"),        QStringLiteral("GSM"),           QStringLiteral("VERGI_DAIRESI"),
+        QStringLiteral("VERGI_NO"),    QStringLiteral("WEB_ADRESI"),    QStringLiteral("EMAIL_ADRESI"),
+        QStringLiteral("OZEL_ALAN_1"), QStringLiteral("OZEL_ALAN_2"),   QStringLiteral("OZEL_ALAN_3"),
+        QStringLiteral("OZEL_ALAN_4"), QStringLiteral("NOTLAR")};
+    QStringList names;
+    QVariantMap params;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        const QString name = it.key().toUpper();
+        if (!known.contains(name))
+            throw std::runtime_error(QStringLiteral("Firma tablosunda %1 diye bir alan yok.").arg(it.key()).toStdString());
+        names << name;
+        params.insert(name, name == QLatin1String("FIRMA_KODU") ? QVariant(it.value().toString().trimmed()) : it.value());
+    }
+    const QString code = params.value(QStringLiteral("FIRMA_KODU")).toString();
+    if (code.isEmpty())
+        throw std::runtime_error(QStringLiteral("Firma kodu boş bırakılamaz.").toStdString());
+    if (companyCodeInUse(registry, code))
+        throw std::runtime_error(
+            QStringLiteral("%1 firma kodu başka bir firmada kullanılıyor.").arg(code).toStdString());
+
+    NewCompany company;
+    company.dataName = nextFreeDataName(folder, registry, password, moment);
+    company.databasePath = createCompanyDatabase(folder, company.dataName, password);
+    try {
+        company.id = db::Query::scalar(registry, QStringLiteral("select gen_id(GEN_FIRMA_TANIM_ID, 1) from RDB$DATABASE"));
+        params.insert(QStringLiteral("ID"), company.id);
+        params.insert(QStringLiteral("DATA_YOL"), company.dataName);
+        names << QStringLiteral("ID") << QStringLiteral("DATA_YOL");
+        QStringList markers;
+        for (const QString &name : std::as_const(names))
+            markers << u':' + name;
+        db::Query::exec(registry,
+                        QStringLiteral("insert into FIRMA_TANIM (%1) values (%2)").arg(names.join(u','), markers.join(u',')),
+                        params);
+    } catch (const db::DbError &e) {
+        if (!CompanyFiles::isRemote(folder))
+            QFile::remove(company.databasePath);
+        throw std::runtime_error((QStringLiteral("Firma kaydedilemedi. %1\n").arg(e.sentence()) + e.text()).toStdString());
+    }
+    return company;
 }
 
 } // namespace data

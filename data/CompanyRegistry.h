@@ -37,4 +37,22 @@ bool userNameInUse(db::Transaction *registry, const QString &name, const QVarian
 // How many users, leaving out row `exceptId`, are administrators (YONETICI "True").
 int administratorCount(db::Transaction *registry, const QVariant &exceptId = {});
 
+struct NewCompany
+{
+    QVariant id;
+    QString dataName;     // DATA_YOL
+    QString databasePath; // the company database made for it
+};
+
+// Adds a company in one step for programs that add one without the companies
+// window: checks FIRMA_KODU of `columns` (not empty, not in use), makes the
+// company database under nextFreeDataName() with createCompanyDatabase(), and
+// inserts the FIRMA_TANIM row with `columns` and that DATA_YOL inside
+// `registry`, left for the caller to commit. Column names must be columns of
+// FIRMA_TANIM other than ID and DATA_YOL. Throws std::runtime_error with a
+// Turkish message; nothing is made when the code is refused, and a local
+// database file made here is removed again when the row cannot be inserted.
+NewCompany addCompany(db::Transaction *registry, const QString &folder, const QString &password,
+                      const QVariantMap &columns, const QDateTime &moment = QDateTime::currentDateTime());
+
 } // namespace data

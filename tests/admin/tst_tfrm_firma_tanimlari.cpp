@@ -145,6 +145,44 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(data::CompanyFiles::pathForNew(folder, QStringLiteral("2026_14_05_33_3"))));
     }
 
+    // The same rules for programs that add a company without the window.
+    void addCompanyInOneStep()
+    {
+        const QString folder = m_fx.folder().databaseFolder();
+        db::Transaction *registry = m_fx.registry()->IBTransaction;
+        QStringList before = databaseFiles();
+        const auto refused = [&](const QVariantMap &columns, const QString &message) {
+            try {
+                data::addCompany(registry, folder, QString(), columns);
+                QFAIL("accepted");
+            } catch (const std::runtime_error &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), message);
+            }
+            QCOMPARE(databaseFiles(), before);
+        };
+        refused({{QStringLiteral("UNVANI"), QStringLiteral("Kodsuz")}}, QStringLiteral("Firma kodu boş bırakılamaz."));
+        refused({{QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO ")}},
+                QStringLiteral("DEMO firma kodu başka bir firmada kullanılıyor."));
+        refused({{QStringLiteral("FIRMA_KODU"), QStringLiteral("X")}, {QStringLiteral("ID) values (1); --"), 1}},
+                QStringLiteral("Firma tablosunda ID) values (1); -- diye bir alan yok."));
+
+        const data::NewCompany added = data::addCompany(
+            registry, folder, QString(),
+            {{QStringLiteral("FIRMA_KODU"), QStringLiteral("2027")}, {QStringLiteral("unvani"), QStringLiteral("O'Neil & Oğulları")}});
+        registry->commitRetaining();
+        QVERIFY(QFileInfo::exists(added.databasePath));
+        QCOMPARE(databaseFiles().size(), before.size() + 1);
+        QCOMPARE(m_fx.committed(QStringLiteral("select UNVANI from FIRMA_TANIM where ID = :id"), {{QStringLiteral("id"), added.id}})
+                     .toString(),
+                 QStringLiteral("O'Neil & Oğulları"));
+        QCOMPARE(m_fx.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = '2027'")).toString(),
+                 added.dataName);
+        // The code is taken now.
+        before = databaseFiles();
+        refused({{QStringLiteral("FIRMA_KODU"), QStringLiteral("2027")}},
+                QStringLiteral("2027 firma kodu başka bir firmada kullanılıyor."));
+    }
+
     void missingTemplateSavesNothing()
     {
         const QString folder = m_fx.folder().databaseFolder();
