@@ -8,6 +8,7 @@
 #include "AppPaths.h"
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
+#include "CompanyRegistry.h"
 #include "DbSettings.h"
 #include "EditorFormat.h"
 #include "Schema.h"

@@ -1,4 +1,5 @@
 #include "TFrm_Stok_Karti.h"
+#include "StockImport.h"
 #include "Invoice.h"
 
 #include "DataGrid.h"
@@ -14,7 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::function<void(QWidget *)> TFrm_Stok_Karti::importOpener;
+// "Excel'den Aktar": the stock import, storing into the same edit transaction.
+std::function<void(QWidget *)> TFrm_Stok_Karti::importOpener = [](QWidget *parent) { movements::openStockImport(parent); };
 
 namespace movements {
 

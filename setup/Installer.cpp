@@ -3,6 +3,7 @@
 
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
+#include "CompanyRegistry.h"
 #include "Crypto.h"
 #include "DbSettings.h"
 #include "Db.h"

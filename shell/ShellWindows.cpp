@@ -2,17 +2,20 @@
 
 #include "AccountGroups.h"
 #include "AccountMovements.h"
+#include "Admin.h"
 #include "AccountSearch.h"
 #include "Accounts.h"
 #include "Notes.h"
 #include "ReportDispatch.h"
+#include "TFRMHAKKINDA.h"
 #include "TFRMTANIMLIRAPOR.h"
+#include "TFrmOnlineYardim.h"
 
-ShellWindows::Opener ShellWindows::companies;
-ShellWindows::Opener ShellWindows::users;
-ShellWindows::Opener ShellWindows::definitions;
-ShellWindows::Opener ShellWindows::helpRequest;
-ShellWindows::Opener ShellWindows::about;
+ShellWindows::Opener ShellWindows::companies = admin::openCompanies;
+ShellWindows::Opener ShellWindows::users = admin::openUsers;
+ShellWindows::Opener ShellWindows::definitions = admin::openDefinitions;
+ShellWindows::Opener ShellWindows::helpRequest = TFrmOnlineYardim::open;
+ShellWindows::Opener ShellWindows::about = TFRMHAKKINDA::open;
 ShellWindows::Opener ShellWindows::accountSearch = [](QWidget *parent) {
     accounts::searchAccount(accounts::SearchMode::Locate, parent);
 };

@@ -1,9 +1,9 @@
 #include "YearEndTransfer.h"
 #include "TFrm_DataModule.h"
 
-#include "CompanyCode.h"
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
+#include "CompanyRegistry.h"
 #include "Db.h"
 #include "Statement.h"
 
@@ -173,7 +173,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
     SourceCompany source;
     QStringList registeredDataNames;
     try {
-        if (data::companyCodeInUse(column(registry, QStringLiteral("select FIRMA_KODU from FIRMA_TANIM")), result.companyCode))
+        if (data::companyCodeInUse(registry, result.companyCode))
             fail(QStringLiteral("\"%1\" firma kodu başka bir firmada kullanılıyor. Lütfen başka bir firma kodu giriniz.")
                      .arg(result.companyCode));
         source = readSourceCompany(registry, request.sourceCompanyId);
@@ -322,7 +322,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
 
         // 5. Only a complete database is registered.
         step = QStringLiteral("Yeni firma firma listesine kaydedilemedi.");
-        if (data::companyCodeInUse(column(registry, QStringLiteral("select FIRMA_KODU from FIRMA_TANIM")), result.companyCode))
+        if (data::companyCodeInUse(registry, result.companyCode))
             fail(QStringLiteral("\"%1\" firma kodu bu arada başka bir firmaya verilmiş. Lütfen başka bir firma kodu giriniz.")
                      .arg(result.companyCode));
         result.companyId = db::Query::scalar(registry, QStringLiteral("select gen_id(GEN_FIRMA_TANIM_ID, 1) from RDB$DATABASE")).toInt();

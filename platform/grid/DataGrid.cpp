@@ -255,6 +255,18 @@ void DataGrid::setColumnCaption(const QString &name, const QString &caption)
     Q_EMIT columnsChanged();
 }
 
+void DataGrid::setColumnFormat(const QString &name, const QString &format)
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        return;
+    m_columns[i].displayFormat = format;
+    if (m_columns[i].summary == Summary::Sum)
+        m_columns[i].summaryFormat = format;
+    m_model->setDisplayFormat(i, format);
+    scheduleSummaries();
+}
+
 void DataGrid::setColumnVisible(const QString &name, bool visible)
 {
     const int i = columnIndex(name);

@@ -59,6 +59,9 @@ public:
     int columnIndex(const QString &name) const;
     const Column &column(const QString &name) const;
     void setColumnCaption(const QString &name, const QString &caption);
+    // A new number format for a column (its footer sum follows when it has one): the
+    // cells show it at once, without a re-read.
+    void setColumnFormat(const QString &name, const QString &format);
     void setColumnVisible(const QString &name, bool visible);
     bool isColumnVisible(const QString &name) const;
     void setColumnWidth(const QString &name, int width);

@@ -65,6 +65,18 @@ void DatasetModel::setCaption(int column, const QString &caption)
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DatasetModel::setDisplayFormat(int column, const QString &format)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].displayFormat = format;
+    if (m_columns[column].summary == Summary::Sum)
+        m_columns[column].summaryFormat = format;
+    m_formats[column] = CellFormat(m_columns[column]);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
 void DatasetModel::setDataset(db::Dataset *dataset)
 {
     for (const auto &c : std::as_const(m_connections))

@@ -43,6 +43,8 @@ public:
     // By field (case-insensitive) or by object name; -1 when there is none.
     int columnOf(const QString &name) const;
     void setCaption(int column, const QString &caption);
+    // A new number format for a column's cells (and its footer sum); every shown cell of it is drawn again.
+    void setDisplayFormat(int column, const QString &format);
     const CellFormat &cellFormat(int column) const { return m_formats[column]; }
     // The column's position in the dataset's rows, -1 for computed and unknown fields.
     int fieldIndex(int column) const { return m_fieldIndex.value(column, -1); }

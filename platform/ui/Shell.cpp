@@ -10,43 +10,50 @@ namespace ui {
 
 namespace {
 
-void open(const QUrl &url)
+bool open(const QUrl &url)
 {
     if (ShellRecorder *recorder = ShellRecorder::active()) {
         recorder->record(url);
-        return;
+        return recorder->opens();
     }
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace
+
+QByteArray mailLinkEncode(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral("\r\n"));
+    // Unreserved characters and the delimiters a header value may hold as they are;
+    // "+" is encoded all the same, since some mail programs read it as a blank.
+    return QUrl::toPercentEncoding(crlf, "!$'()*,;:@");
+}
 
 QUrl mailtoUrl(const QString &address, const QString &subject, const QString &body)
 {
     QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@");
     QByteArray query;
     if (!subject.isEmpty())
-        query += "subject=" + QUrl::toPercentEncoding(subject);
+        query += "subject=" + mailLinkEncode(subject);
     if (!body.isEmpty()) {
-        QString crlf = body;
-        crlf.replace(QRegularExpression(QStringLiteral("\r?\n")), QStringLiteral("\r\n"));
         if (!query.isEmpty())
             query += '&';
-        query += "body=" + QUrl::toPercentEncoding(crlf);
+        query += "body=" + mailLinkEncode(body);
     }
     if (!query.isEmpty())
         encoded += '?' + query;
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-void openUrl(const QString &url)
+bool openUrl(const QString &url)
 {
-    open(QUrl::fromUserInput(url.trimmed()));
+    return open(QUrl::fromUserInput(url.trimmed()));
 }
 
-void openMail(const QString &address, const QString &subject, const QString &body)
+bool openMail(const QString &address, const QString &subject, const QString &body)
 {
-    open(mailtoUrl(address, subject, body));
+    return open(mailtoUrl(address, subject, body));
 }
 
 void openFolder(const QString &path)

@@ -21,10 +21,14 @@ public:
     // The innermost live recorder, or null.
     static ShellRecorder *active();
     void record(const QUrl &url) { m_urls.append(url); }
+    // What the recorded calls answer: true (the desktop took it) unless set otherwise.
+    void setOpens(bool opens) { m_opens = opens; }
+    bool opens() const { return m_opens; }
 
 private:
     QList<QUrl> m_urls;
     ShellRecorder *m_previous = nullptr;
+    bool m_opens = true;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "WorkArea.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +43,35 @@ private Q_SLOTS:
         const QUrl url = mailtoUrl(address, subject, body);
         QVERIFY(url.isValid());
         QCOMPARE(url.toEncoded(), encoded);
+    }
+
+    void encodesMailLinkParts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("rating") << "Puanlama: 4" << QByteArray("Puanlama:%204");
+        QTest::newRow("percent and ampersand") << "50% & more" << QByteArray("50%25%20%26%20more");
+        QTest::newRow("a placeholder-looking text stays itself") << "$prc$ %25" << QByteArray("$prc$%20%2525");
+        QTest::newRow("link delimiters") << "a#b?c=d+e/f" << QByteArray("a%23b%3Fc%3Dd%2Be%2Ff");
+        QTest::newRow("every line break as CR LF") << "a\r\nb\nc\rd" << QByteArray("a%0D%0Ab%0D%0Ac%0D%0Ad");
+        QTest::newRow("turkish letters as UTF-8") << "Işık ğüşöç" << QByteArray("I%C5%9F%C4%B1k%20%C4%9F%C3%BC%C5%9F%C3%B6%C3%A7");
+        QTest::newRow("delimiters a value may hold") << "a@b.c!(x);y,z*'~_-" << QByteArray("a@b.c!(x);y,z*'~_-");
+        QTest::newRow("empty") << "" << QByteArray("");
+    }
+
+    void encodesMailLinkParts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(mailLinkEncode(text), encoded);
+        // What a mail program reads back is the text, line breaks as CR LF.
+        QString crlf = text;
+        crlf.replace(QRegularExpression("\\r\\n|\\r|\\n"), "\r\n");
+        QCOMPARE(QUrl::fromPercentEncoding(encoded), crlf);
+        // Inside a link nothing of it is changed or cut.
+        const QUrl url = mailtoUrl("a@b.com", "", text);
+        if (!text.isEmpty())
+            QCOMPARE(url.toEncoded(), QByteArray("mailto:a@b.com?body=") + encoded);
     }
 
     void recorderCatchesWhatWouldOpen()

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace admin {
+class PropertyRows;
+}
+namespace grid {
+class DataGrid;
+}
+
+// The companies of the installation (FIRMA_TANIM in FIRMA.FDB) listed, added
+// and changed. Saving a new company first checks its code, then creates its
+// database under a base file name no other database uses, and only then
+// commits the row that points at it; a failure on the way leaves neither a
+// row nor a file behind.
+class TFrm_Firma_Tanimlari : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_Firma_Tanimlari(QWidget *parent = nullptr);
+    ~TFrm_Firma_Tanimlari() override;
+
+    enum class Mode { None, Add, Change };
+    Mode mode() const { return m_mode; }
+    // The database folder read as the window was shown.
+    const QString &databaseFolder() const { return m_folder; }
+
+    QTabWidget *cxPageControl1;
+    QWidget *cxTabSheet1; // "Firma Listesi"
+    QWidget *cxTabSheet2; // "Firma Tanımları"
+    grid::DataGrid *cxGrid1;
+    admin::PropertyRows *cxDBVerticalGrid1;
+    QPlainTextEdit *notlarEditor; // "Notlar"
+    QPushButton *cxButton1;       // "Firma Ekle"
+    QPushButton *cxButton2;       // "Firma Değiştir"
+    QPushButton *cxButton3;       // "Kaydet"
+    QPushButton *cxButton4;       // "Vazgeç"
+    QPushButton *cxButton5;       // "Kapat"
+
+    // The editor of a column (FIRMA_KODU, UNVANI, ..., DATA_YOL), or null.
+    QLineEdit *editor(const QString &field) const;
+
+public Q_SLOTS:
+    void FormShow();
+    void cxButton1Click();
+    void cxButton2Click();
+    void cxButton3Click();
+    void cxButton4Click();
+    void cxButton5Click();
+
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildLayout();
+    void beginEditing(Mode mode);
+    void endEditing();
+    void loadRecord();
+    // Writes the editors into the current row and posts it; `dataName` set in add mode.
+    void storeRecord(const QString &dataName);
+    void discardPending();
+    void reopen();
+
+    QHash<QString, QLineEdit *> m_editors;
+    QString m_folder;
+    Mode m_mode = Mode::None;
+    bool m_shown = false;
+};
