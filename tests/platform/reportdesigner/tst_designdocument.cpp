@@ -217,7 +217,7 @@ private Q_SLOTS:
         const QString thirdText = doc.object({title, 2})->text;
         const QList<ObjectRef> moved = doc.moveObjectsToBand(objects(title, {0, 2}), summary, QPointF(5, -2));
         QCOMPARE(moved, objects(summary, {11, 12}));
-        QCOMPARE(doc.band(title)->objects.size(), size_t(19));
+        QCOMPARE(doc.band(title)->objects.size(), size_t(23));
         QCOMPARE(doc.object(moved[0])->text, firstText);
         QCOMPARE(doc.object(moved[1])->text, thirdText);
         QCOMPARE(doc.object(moved[1])->rect.topLeft(), QPointF(5, 9.5));

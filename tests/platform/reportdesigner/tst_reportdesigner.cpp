@@ -215,7 +215,7 @@ private Q_SLOTS:
         QTest::mouseMove(canvas, grab + QPoint(0, 10));
         QTest::mouseMove(canvas, drop);
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, drop);
-        QCOMPARE(doc->band(title)->objects.size(), size_t(20));
+        QCOMPARE(doc->band(title)->objects.size(), size_t(24));
         const ObjectRef arrived{columnHeader, 7};
         QCOMPARE(canvas->selection(), QList<ObjectRef>{arrived});
         QCOMPARE(doc->object(arrived)->text, QStringLiteral("Tarih: [Date]"));
