@@ -9,6 +9,7 @@
 #include "SafeApplication.h"
 #include "TFrm_DataModule_Rapor.h"
 #include "Termination.h"
+#include "TerminationWatcher.h"
 #include "Translations.h"
 
 #include <cstdio>
@@ -16,6 +17,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts: every thread of the program then leaves the termination
+    // signals to the watcher installed below.
+    ui::TerminationWatcher::holdSignals();
     ui::SafeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirdane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Cari 2.0.0"));

@@ -6,6 +6,9 @@
 
 #include <ibase.h>
 
+#include <csignal>
+#include <pthread.h>
+
 using namespace Firebird;
 
 namespace db {
@@ -40,6 +43,41 @@ fb::Ref<IXpbBuilder> connectionParameters(fb::Status &st, const QString &fileNam
     return dpb;
 }
 
+// Keeps the program's own handling of the termination signals across a call that
+// may load the embedded engine. The engine installs handlers of its own for them,
+// which shut it down from inside the signal, and a signal taken while it loads
+// could hang the program. While the call runs the signals wait (threads the engine
+// starts inherit the blocked mask and never take them); afterwards the handlers in
+// force before are put back and a waiting signal reaches them.
+class TerminationSignalsKept
+{
+public:
+    TerminationSignalsKept()
+    {
+        sigset_t block;
+        sigemptyset(&block);
+        for (int number : kSignals)
+            sigaddset(&block, number);
+        pthread_sigmask(SIG_BLOCK, &block, &m_mask);
+        for (int i = 0; i < kCount; ++i)
+            ::sigaction(kSignals[i], nullptr, &m_actions[i]);
+    }
+    ~TerminationSignalsKept()
+    {
+        for (int i = 0; i < kCount; ++i)
+            ::sigaction(kSignals[i], &m_actions[i], nullptr);
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+    }
+    TerminationSignalsKept(const TerminationSignalsKept &) = delete;
+    TerminationSignalsKept &operator=(const TerminationSignalsKept &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+    static constexpr int kCount = 3;
+    sigset_t m_mask;
+    struct sigaction m_actions[kCount];
+};
+
 } // namespace
 
 Database::Database(QObject *parent) : QObject(parent) {}
@@ -64,6 +102,7 @@ void Database::open()
 {
     if (m_attachment)
         return;
+    const TerminationSignalsKept kept;
     fb::guarded([&] {
         fb::Status st;
         auto dpb = connectionParameters(st, m_fileName, m_user, m_password);
@@ -132,6 +171,7 @@ void Database::executeImmediate(const QString &sql)
 void Database::create(const QString &fileName, const QString &user, const QString &password,
                       const CreateOptions &options)
 {
+    const TerminationSignalsKept kept;
     fb::guarded([&] {
         fb::Status st;
         auto dpb = connectionParameters(st, fileName, user, password);

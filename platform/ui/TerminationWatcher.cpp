@@ -3,55 +3,67 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <pthread.h>
 #include <stdexcept>
-#include <sys/socket.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace ui {
 
 namespace {
 
-int g_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
-extern "C" void onTerminationSignal(int number)
+sigset_t terminationSignals()
 {
-    const unsigned char byte = static_cast<unsigned char>(number);
-    // Nothing else is safe here; a full pipe loses nothing that matters (one byte is enough).
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : {SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&set, number);
+    return set;
+}
+
+// A child process (a program the desktop opens, a reader run apart) starts with
+// the signals taken the ordinary way, not with the blocked set it would inherit.
+extern "C" void unblockInChild()
+{
+    const sigset_t set = terminationSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 } // namespace
 
+void TerminationWatcher::holdSignals()
+{
+    static const bool childHandlerSet = pthread_atfork(nullptr, nullptr, unblockInChild) == 0;
+    Q_UNUSED(childHandlerSet);
+    const sigset_t set = terminationSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 TerminationWatcher::TerminationWatcher(QObject *parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
-        throw std::runtime_error("socketpair");
-    m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
+    holdSignals();
+    const sigset_t set = terminationSignals();
+    m_fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_fd < 0)
+        throw std::runtime_error("signalfd");
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationWatcher::readSignal);
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : kSignals)
-        ::sigaction(number, &action, nullptr);
 }
 
 TerminationWatcher::~TerminationWatcher()
 {
-    for (int number : kSignals)
-        ::signal(number, SIG_DFL);
     delete m_notifier;
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    ::close(m_fd);
+    // This thread takes the signals the ordinary way again.
+    const sigset_t set = terminationSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void TerminationWatcher::readSignal()
 {
-    unsigned char byte = 0;
-    if (::read(g_pipe[1], &byte, 1) == 1)
-        Q_EMIT terminationRequested(byte);
+    signalfd_siginfo info = {};
+    while (::read(m_fd, &info, sizeof info) == ssize_t(sizeof info))
+        Q_EMIT terminationRequested(int(info.ssi_signo));
 }
 
 } // namespace ui

@@ -1,8 +1,12 @@
 #pragma once
 // Turns SIGTERM, SIGHUP and SIGINT (the session ending, `kill`, Ctrl+C in a terminal)
 // into a Qt signal delivered by the event loop, where the program can undo what is
-// pending and disconnect before it exits. A signal handler may do next to nothing,
-// so it only writes a byte to a socket pair that a QSocketNotifier watches.
+// pending and disconnect before it exits. The signals are held blocked and read from
+// a signalfd, so no handler runs at all: the embedded database engine installs
+// handlers of its own that shut it down from inside the signal, which would leave the
+// program hanging in its own disconnect. Threads inherit the blocked set from the
+// thread that starts them, so a program calls holdSignals() first thing in main(),
+// before any thread exists.
 
 #include <QObject>
 
@@ -14,7 +18,10 @@ class TerminationWatcher : public QObject
 {
     Q_OBJECT
 public:
-    // One per process; installs the handlers.
+    // Blocks the three signals in the calling thread and every thread it starts later.
+    static void holdSignals();
+
+    // One per process; holds the signals in the calling thread and reads them.
     explicit TerminationWatcher(QObject *parent = nullptr);
     ~TerminationWatcher() override;
 
@@ -24,6 +31,7 @@ Q_SIGNALS:
 private:
     void readSignal();
 
+    int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
 };
 

@@ -14,15 +14,50 @@
 
 using namespace db;
 
+namespace {
+
+volatile std::sig_atomic_t g_terms = 0;
+extern "C" void countTerm(int)
+{
+    g_terms = g_terms + 1;
+}
+
+void (*termHandler())(int)
+{
+    struct sigaction current = {};
+    ::sigaction(SIGTERM, nullptr, &current);
+    return current.sa_handler;
+}
+
+} // namespace
+
 class TestTermination : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<testsupport::CompanyFixture> m_company;
     TFrm_DataModule *dm() const { return m_company->module(); }
+    bool m_handlerKeptThroughEngineLoad = false;
 
 private Q_SLOTS:
-    void initTestCase() { m_company = std::make_unique<testsupport::CompanyFixture>(); }
+    void initTestCase()
+    {
+        // The first attachment of the process loads the embedded engine, which installs
+        // signal handlers of its own: the program's handler must still be the one in force.
+        struct sigaction counting = {};
+        counting.sa_handler = countTerm;
+        sigemptyset(&counting.sa_mask);
+        struct sigaction before = {};
+        ::sigaction(SIGTERM, &counting, &before);
+        m_company = std::make_unique<testsupport::CompanyFixture>();
+        m_company->reset();
+        m_handlerKeptThroughEngineLoad = termHandler() == countTerm;
+        ::raise(SIGTERM);
+        m_handlerKeptThroughEngineLoad = m_handlerKeptThroughEngineLoad && g_terms == 1;
+        ::sigaction(SIGTERM, &before, nullptr);
+    }
+
+    void engineLoadKeepsTheProgramsSignalHandler() { QVERIFY(m_handlerKeptThroughEngineLoad); }
     void init() { m_company->reset(); }
 
     void terminationUndoesPendingWorkAndQuits()
