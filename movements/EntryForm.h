@@ -1,0 +1,77 @@
+#pragma once
+// The pieces the two movement entry windows ("Cari Hareket - İşlemler" and
+// "Fatura/Fiş İşlemler") build alike: captions, the side list, the account
+// header's rows, the button bar and the recent-value lists of their editors.
+// Internal to movements/.
+
+#include "AccountPanel.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace db {
+class Dataset;
+}
+
+namespace ui {
+class RecentValueEdit;
+}
+
+namespace movements::entry {
+
+// The current movement and its account, as the data module holds them.
+db::Dataset *movement();
+db::Dataset *account();
+
+bool isEditing(const db::Dataset *ds);
+bool hasRow(const db::Dataset *ds);
+
+// A caption left of an editor; bold where the value is required.
+QLabel *caption(const QString &text, bool bold = false);
+// A right-aligned value label named after its column.
+QLabel *valueLabel(const QString &name, const QColor &color = QColor(), bool bold = false);
+
+// "Borç İşlemi", "Alacak İşlemi" and "-" (B, A, -), nothing chosen.
+void fillSideBox(QComboBox *combo);
+
+// Makes the telephone and total labels of the account header and lays them
+// out in rows under their captions.
+AccountLabels addAccountRows(QGridLayout *phones, QGridLayout *totals);
+// Fills the header: title, two address lines, telephones and totals.
+void showAccountHeader(QLabel *title, QLabel *address1, QLabel *address2, const AccountLabels &labels);
+
+// The five buttons at the bottom, named cxButton1..5, the first three left and
+// the last two right; reached by mouse or key only, never by Tab.
+QHBoxLayout *buttonBar(QPushButton *const (&buttons)[5]);
+
+// A recent-value editor and the movement column it writes.
+struct RecentField
+{
+    int list;
+    const char *field;
+};
+using RecentFields = std::vector<RecentField>;
+using RecentEditorOf = std::function<ui::RecentValueEdit *(int list)>;
+
+// The captions of custom fields 1-3 as the company named them.
+void showCustomCaptions(QLabel *label1, QLabel *label2, QLabel *label3);
+void loadRecentLists(const RecentFields &fields, const RecentEditorOf &editorOf);
+void saveRecentLists(const RecentFields &fields, const RecentEditorOf &editorOf);
+// Typing or choosing in a recent-value editor makes its text pending in the
+// row (empty as null); its "..." opens the list.
+void wireRecentEditors(QWidget *owner, const RecentFields &fields, const RecentEditorOf &editorOf,
+                       const std::function<void(const QString &field, const QVariant &value)> &setPending,
+                       const std::function<void(int list)> &openList);
+
+} // namespace movements::entry
