@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,38 @@
 
 #include <utility>
 
+namespace movements {
+
+EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void EntryDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void EntryDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace movements
+
 namespace movements::entry {
+
+void runModal(QDialog *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->exec();
+}
 
 db::Dataset *movement()
 {
@@ -79,13 +111,13 @@ void fillSideBox(QComboBox *combo)
     combo->setCurrentIndex(-1);
 }
 
-AccountLabels addAccountRows(QGridLayout *phones, QGridLayout *totals)
+void addAccountRows(QGridLayout *phones, QGridLayout *totals, const AccountLabelSlots &slots)
 {
     AccountLabels l;
-    l.tel1 = new QLabel;
-    l.tel2 = new QLabel;
-    l.faks = new QLabel;
-    l.gsm = new QLabel;
+    l.tel1 = *slots.tel1 = new QLabel;
+    l.tel2 = *slots.tel2 = new QLabel;
+    l.faks = *slots.faks = new QLabel;
+    l.gsm = *slots.gsm = new QLabel;
     const std::pair<const char16_t *, QLabel *> phoneRows[] = {
         {u"Telefon 1 :", l.tel1}, {u"Telefon 2 :", l.tel2}, {u"Faks No   :", l.faks}, {u"Gsm No    :", l.gsm}};
     int r = 0;
@@ -93,10 +125,10 @@ AccountLabels addAccountRows(QGridLayout *phones, QGridLayout *totals)
         phones->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
         phones->addWidget(label, r++, 1);
     }
-    l.alacak = valueLabel(QStringLiteral("TOPLAM_ALACAK"), Qt::blue, true);
-    l.borc = valueLabel(QStringLiteral("TOPLAM_BORC"), Qt::red, true);
-    l.bakiye = valueLabel(QStringLiteral("TOPLAM_BAKIYE"), QColor(0, 128, 0), true);
-    l.bakiyeDurum = valueLabel(QStringLiteral("BAKIYE_DURUM"));
+    l.alacak = *slots.alacak = valueLabel(QStringLiteral("TOPLAM_ALACAK"), Qt::blue, true);
+    l.borc = *slots.borc = valueLabel(QStringLiteral("TOPLAM_BORC"), Qt::red, true);
+    l.bakiye = *slots.bakiye = valueLabel(QStringLiteral("TOPLAM_BAKIYE"), QColor(0, 128, 0), true);
+    l.bakiyeDurum = *slots.bakiyeDurum = valueLabel(QStringLiteral("BAKIYE_DURUM"));
     const std::pair<const char16_t *, QLabel *> totalRows[] = {
         {u"Alacak :", l.alacak}, {u"Borç :", l.borc}, {u"Bakiye :", l.bakiye}, {u"Bakiye Durum :", l.bakiyeDurum}};
     r = 0;
@@ -104,7 +136,6 @@ AccountLabels addAccountRows(QGridLayout *phones, QGridLayout *totals)
         totals->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
         totals->addWidget(label, r++, 1);
     }
-    return l;
 }
 
 void showAccountHeader(QLabel *title, QLabel *address1, QLabel *address2, const AccountLabels &labels)

@@ -7,6 +7,7 @@
 #include "AccountPanel.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QString>
 #include <QVariant>
 
@@ -28,7 +29,31 @@ namespace ui {
 class RecentValueEdit;
 }
 
+namespace movements {
+
+// A movement entry window: left only through "Kaydet" or "Vazgeç" (no title-bar
+// buttons, Esc does nothing); FormShow fills it the first time it is shown.
+class EntryDialog : public QDialog
+{
+public:
+    explicit EntryDialog(QWidget *parent = nullptr);
+
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_shown = false;
+};
+
+} // namespace movements
+
 namespace movements::entry {
+
+// Shows a window modally and frees it once closed.
+void runModal(QDialog *window);
 
 // The current movement and its account, as the data module holds them.
 db::Dataset *movement();
@@ -47,7 +72,13 @@ void fillSideBox(QComboBox *combo);
 
 // Makes the telephone and total labels of the account header and lays them
 // out in rows under their captions.
-AccountLabels addAccountRows(QGridLayout *phones, QGridLayout *totals);
+// The window's label members the rows are made into.
+struct AccountLabelSlots
+{
+    QLabel **tel1, **tel2, **faks, **gsm;
+    QLabel **alacak, **borc, **bakiye, **bakiyeDurum;
+};
+void addAccountRows(QGridLayout *phones, QGridLayout *totals, const AccountLabelSlots &slots);
 // Fills the header: title, two address lines, telephones and totals.
 void showAccountHeader(QLabel *title, QLabel *address1, QLabel *address2, const AccountLabels &labels);
 

@@ -43,9 +43,7 @@ void openMovementEntry(EntryContext context, EntryMode mode, QWidget *parent)
 {
     entryContext = context;
     entryMode = mode;
-    auto *window = new TFrm_Cari_Islem(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    entry::runModal(new TFrm_Cari_Islem(parent));
 }
 
 } // namespace movements
@@ -54,11 +52,7 @@ namespace {
 
 const QString kAmountFormat = QStringLiteral(",0.00;-,0.00");
 const QString kChoose = QStringLiteral("Seçiniz ...");
-using movements::entry::account;
-using movements::entry::caption;
-using movements::entry::isEditing;
-using movements::entry::movement;
-using movements::entry::RecentField;
+using namespace movements::entry;
 
 // The recent-value editors in the order their lists are loaded and saved.
 const movements::entry::RecentFields kRecent = {
@@ -110,12 +104,10 @@ QString TFrm_Cari_Islem::currentUserName()
     return users->field(QStringLiteral("KULLANICI_ADI")).asString();
 }
 
-TFrm_Cari_Islem::TFrm_Cari_Islem(QWidget *parent) : QDialog(parent)
+TFrm_Cari_Islem::TFrm_Cari_Islem(QWidget *parent) : movements::EntryDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Cari_Islem"));
     setWindowTitle(QStringLiteral("Cari Hareket - İşlemler"));
-    // No title-bar buttons: the window is left through "Kaydet" or "Vazgeç" only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildLayout();
     new ui::EnterAsTab(this);
     wireEditors();
@@ -207,15 +199,8 @@ void TFrm_Cari_Islem::buildLayout()
     auto *totals = new QGridLayout(cxGrid2);
     totals->setContentsMargins(0, 0, 0, 0);
     totals->setVerticalSpacing(1);
-    const movements::AccountLabels labels = movements::entry::addAccountRows(phones, totals);
-    lblTel1 = labels.tel1;
-    lblTel2 = labels.tel2;
-    lblFaks = labels.faks;
-    lblGsm = labels.gsm;
-    lblAlacak = labels.alacak;
-    lblBorc = labels.borc;
-    lblBakiye = labels.bakiye;
-    lblBakiyeDurum = labels.bakiyeDurum;
+    addAccountRows(phones, totals,
+                   {&lblTel1, &lblTel2, &lblFaks, &lblGsm, &lblAlacak, &lblBorc, &lblBakiye, &lblBakiyeDurum});
     totals->setColumnStretch(1, 1);
     // The header shares the window's fixed width with the entry group: a size smaller
     // keeps the totals whole beside the telephones.
@@ -564,15 +549,6 @@ bool TFrm_Cari_Islem::commitOpenEditors()
     return true;
 }
 
-void TFrm_Cari_Islem::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TFrm_Cari_Islem::FormShow()
 {
     movements::entry::showCustomCaptions(Label11, Label14, Label13);
@@ -626,8 +602,8 @@ void TFrm_Cari_Islem::fillEditors()
 
 void TFrm_Cari_Islem::loadHeader()
 {
-    movements::entry::showAccountHeader(lblUnvani, lblAdres1, lblAdres2,
-                                        {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
+    showAccountHeader(lblUnvani, lblAdres1, lblAdres2,
+                      {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
 }
 
 void TFrm_Cari_Islem::cxButton1Click()
@@ -799,14 +775,6 @@ bool TFrm_Cari_Islem::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrm_Cari_Islem::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: it is left only through "Kaydet" or "Vazgeç".
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Cari_Islem::done(int result)

@@ -40,9 +40,7 @@ InvoiceWindowMode invoiceMode = InvoiceWindowMode::None;
 void openInvoice(MovementWindows::InvoiceMode mode, QWidget *parent)
 {
     invoiceMode = mode == MovementWindows::InvoiceMode::Add ? InvoiceWindowMode::Add : InvoiceWindowMode::Change;
-    auto *window = new TFrm_Hareket_Detay(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    entry::runModal(new TFrm_Hareket_Detay(parent));
 }
 
 } // namespace movements
@@ -50,12 +48,7 @@ void openInvoice(MovementWindows::InvoiceMode mode, QWidget *parent)
 namespace {
 
 const QString kTotalFormat = QStringLiteral(",0.00 ;-,0.00 ");
-using movements::entry::account;
-using movements::entry::caption;
-using movements::entry::hasRow;
-using movements::entry::isEditing;
-using movements::entry::movement;
-using movements::entry::RecentField;
+using namespace movements::entry;
 
 db::Dataset *lines()
 {
@@ -121,12 +114,10 @@ QString TFrm_Hareket_Detay::linesSql()
                           "ORDER BY ID                 ");
 }
 
-TFrm_Hareket_Detay::TFrm_Hareket_Detay(QWidget *parent) : QDialog(parent)
+TFrm_Hareket_Detay::TFrm_Hareket_Detay(QWidget *parent) : movements::EntryDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Hareket_Detay"));
     setWindowTitle(QStringLiteral("Fatura/Fiş İşlemler"));
-    // No title-bar buttons: the window is left through "Kaydet" or "Vazgeç" only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     // The lines follow this invoice again, whatever a statement report attached them to.
     db::Dataset *l = lines();
@@ -235,15 +226,8 @@ void TFrm_Hareket_Detay::buildLayout()
     phones->setVerticalSpacing(0);
     auto *totals = new QGridLayout;
     totals->setVerticalSpacing(0);
-    const movements::AccountLabels labels = movements::entry::addAccountRows(phones, totals);
-    lblTel1 = labels.tel1;
-    lblTel2 = labels.tel2;
-    lblFaks = labels.faks;
-    lblGsm = labels.gsm;
-    lblAlacak = labels.alacak;
-    lblBorc = labels.borc;
-    lblBakiye = labels.bakiye;
-    lblBakiyeDurum = labels.bakiyeDurum;
+    addAccountRows(phones, totals,
+                   {&lblTel1, &lblTel2, &lblFaks, &lblGsm, &lblAlacak, &lblBorc, &lblBakiye, &lblBakiyeDurum});
     // A size smaller keeps telephones and totals side by side in the header's width.
     for (QLabel *label : header->findChildren<QLabel *>()) {
         if (label == lblUnvani)
@@ -473,15 +457,6 @@ void TFrm_Hareket_Detay::setUpBreakdown()
     cxGrid2->setDataset(breakdown());
 }
 
-void TFrm_Hareket_Detay::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TFrm_Hareket_Detay::FormShow()
 {
     movements::entry::showCustomCaptions(Label5, Label6, Label7);
@@ -533,8 +508,8 @@ void TFrm_Hareket_Detay::showTotals()
 
 void TFrm_Hareket_Detay::loadHeader()
 {
-    movements::entry::showAccountHeader(lblUnvani, lblAdres1, lblAdres2,
-                                        {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
+    showAccountHeader(lblUnvani, lblAdres1, lblAdres2,
+                      {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
 }
 
 void TFrm_Hareket_Detay::setPending(const QString &field, const QVariant &value)
@@ -767,14 +742,6 @@ bool TFrm_Hareket_Detay::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrm_Hareket_Detay::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: it is left only through "Kaydet" or "Vazgeç".
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Hareket_Detay::done(int result)
