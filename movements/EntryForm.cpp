@@ -1,6 +1,7 @@
 #include "EntryForm.h"
 
 #include "Db.h"
+#include "MessageBox.h"
 #include "MovementColumns.h"
 #include "RecentLists.h"
 #include "RecentValueEdit.h"
@@ -148,6 +149,23 @@ void showAccountHeader(QLabel *title, QLabel *address1, QLabel *address2, const 
     address1->setText(text("ADRES_1"));
     address2->setText(text("ADRES_2"));
     showAccountValues(account(), labels);
+}
+
+bool sideChosen(QComboBox *side, QWidget *parent)
+{
+    if (hasRow(movement()) && !movement()->field(QStringLiteral("BORC_ALACAK")).isNull())
+        return true;
+    ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
+                    ui::MsgButtons::Ok, parent);
+    side->setFocus();
+    return false;
+}
+
+void refetchMovement(const QVariant &id)
+{
+    movement()->fullRefresh();
+    if (!db::values::equal(movement()->value(QStringLiteral("ID")), id))
+        movement()->locate(QStringLiteral("ID"), id);
 }
 
 QHBoxLayout *buttonBar(QPushButton *const (&buttons)[5])

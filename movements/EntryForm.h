@@ -82,6 +82,12 @@ void addAccountRows(QGridLayout *phones, QGridLayout *totals, const AccountLabel
 // Fills the header: title, two address lines, telephones and totals.
 void showAccountHeader(QLabel *title, QLabel *address1, QLabel *address2, const AccountLabels &labels);
 
+// True when there is a movement and its side is chosen; otherwise says
+// "İşlem Türü Seçiniz !" and puts the focus on the side list.
+bool sideChosen(QComboBox *side, QWidget *parent);
+// Reads the movement list again whole and goes back to movement `id`.
+void refetchMovement(const QVariant &id);
+
 // The five buttons at the bottom, named cxButton1..5, the first three left and
 // the last two right; reached by mouse or key only, never by Tab.
 QHBoxLayout *buttonBar(QPushButton *const (&buttons)[5]);

@@ -667,12 +667,8 @@ void TFrm_Cari_Islem::cxButton4Click()
 {
     if (!commitOpenEditors())
         return;
-    if (!hasMovement() || movement()->field(QStringLiteral("BORC_ALACAK")).isNull()) {
-        ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        ed2->setFocus();
+    if (!sideChosen(ed2, this))
         return;
-    }
     const bool adding = movements::entryMode == movements::EntryMode::Add;
     movement()->edit();
     movement()->setValue(adding ? QStringLiteral("EKLEYEN") : QStringLiteral("DUZENLEYEN"), currentUserName());
@@ -691,9 +687,7 @@ void TFrm_Cari_Islem::cxButton4Click()
     const QVariant saved = movement()->value(QStringLiteral("ID"));
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
-        movement()->fullRefresh();
-        if (!db::values::equal(movement()->value(QStringLiteral("ID")), saved))
-            movement()->locate(QStringLiteral("ID"), saved);
+        refetchMovement(saved);
     }
     rereadAccount();
     m_settled = true;

@@ -661,12 +661,8 @@ void TFrm_Hareket_Detay::cxButton4Click()
 {
     if (!settleEdits())
         return;
-    if (!hasMovement() || movement()->field(QStringLiteral("BORC_ALACAK")).isNull()) {
-        ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        ed2->setFocus();
+    if (!sideChosen(ed2, this))
         return;
-    }
     const bool adding = movements::invoiceMode != movements::InvoiceWindowMode::Change;
     setPending(adding ? QStringLiteral("EKLEYEN") : QStringLiteral("DUZENLEYEN"), currentUserName());
     setPending(adding ? QStringLiteral("EKLEME_TARIH") : QStringLiteral("DUZENLEME_TARIH"), QDateTime::currentDateTime());
@@ -683,9 +679,7 @@ void TFrm_Hareket_Detay::cxButton4Click()
     const QVariant saved = movement()->value(QStringLiteral("ID"));
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
-        movement()->fullRefresh();
-        if (!db::values::equal(movement()->value(QStringLiteral("ID")), saved))
-            movement()->locate(QStringLiteral("ID"), saved);
+        refetchMovement(saved);
         rereadAccountKeeping(saved);
     }
     movements::entry::saveRecentLists(kRecent, [this](int list) { return recentEditor(list); });
