@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "TFrm_DataModule_Firma.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,6 +45,35 @@ void showEditing(const RegistryPages &p, bool editing)
     p.close->setEnabled(!editing);
     if (!editing)
         p.pages->setCurrentWidget(p.listPage);
+}
+
+QHBoxLayout *listButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    return row;
+}
+
+QHBoxLayout *saveCancelRow(QPushButton **save, QPushButton **cancel)
+{
+    auto *row = new QHBoxLayout;
+    *save = new QPushButton(QStringLiteral("Kaydet"));
+    *cancel = new QPushButton(QStringLiteral("Vazgeç"));
+    row->addStretch(1);
+    row->addWidget(*save);
+    row->addWidget(*cancel);
+    return row;
+}
+
+QHBoxLayout *closeRow(QPushButton **close)
+{
+    auto *row = new QHBoxLayout;
+    *close = new QPushButton(QStringLiteral("Kapat"));
+    row->addStretch(1);
+    row->addWidget(*close);
+    return row;
 }
 
 void nameButtons(std::initializer_list<QPushButton *> buttons)

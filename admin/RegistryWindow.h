@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 
@@ -49,6 +50,13 @@ struct RegistryPages
 // Editing: the edit page is shown and only it and "Kaydet"/"Vazgeç" are live.
 // Done: the list page and "Kapat" are live again and the list is shown.
 void showEditing(const RegistryPages &p, bool editing);
+
+// The list page's buttons, left-aligned.
+QHBoxLayout *listButtonRow(std::initializer_list<QPushButton *> buttons);
+// "Kaydet" and "Vazgeç" at the right of the edit page.
+QHBoxLayout *saveCancelRow(QPushButton **save, QPushButton **cancel);
+// "Kapat" at the right under the pages.
+QHBoxLayout *closeRow(QPushButton **close);
 
 // Names the buttons cxButton1.. in order; Enter never presses them.
 void nameButtons(std::initializer_list<QPushButton *> buttons);

@@ -106,13 +106,9 @@ void TFrm_Firma_Tanimlari::buildLayout()
     cxGrid1->setFilterRowVisible(false);
     cxGrid1->setFooterVisible(false);
     listPage->addWidget(cxGrid1, 1);
-    auto *listButtons = new QHBoxLayout;
     cxButton1 = new QPushButton(QStringLiteral("Firma Ekle"));
     cxButton2 = new QPushButton(QStringLiteral("Firma Değiştir"));
-    listButtons->addWidget(cxButton1);
-    listButtons->addWidget(cxButton2);
-    listButtons->addStretch(1);
-    listPage->addLayout(listButtons);
+    listPage->addLayout(admin::listButtonRow({cxButton1, cxButton2}));
     cxPageControl1->addTab(cxTabSheet1, QStringLiteral("Firma Listesi"));
 
     cxTabSheet2 = new QWidget;
@@ -150,20 +146,10 @@ void TFrm_Firma_Tanimlari::buildLayout()
     note->setObjectName(QStringLiteral("lblUyari"));
     note->setStyleSheet(QStringLiteral("color: #c00000;"));
     editPage->addWidget(note);
-    auto *editButtons = new QHBoxLayout;
-    cxButton3 = new QPushButton(QStringLiteral("Kaydet"));
-    cxButton4 = new QPushButton(QStringLiteral("Vazgeç"));
-    editButtons->addStretch(1);
-    editButtons->addWidget(cxButton3);
-    editButtons->addWidget(cxButton4);
-    editPage->addLayout(editButtons);
+    editPage->addLayout(admin::saveCancelRow(&cxButton3, &cxButton4));
     cxPageControl1->addTab(cxTabSheet2, QStringLiteral("Firma Tanımları"));
 
-    auto *bottom = new QHBoxLayout;
-    cxButton5 = new QPushButton(QStringLiteral("Kapat"));
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton5);
-    root->addLayout(bottom);
+    root->addLayout(admin::closeRow(&cxButton5));
 
     admin::nameButtons({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5});
     resize(520, 560);

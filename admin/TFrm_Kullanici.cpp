@@ -86,15 +86,10 @@ void TFrm_Kullanici::buildLayout()
     cxGrid1->setFilterRowVisible(false);
     cxGrid1->setFooterVisible(false);
     listPage->addWidget(cxGrid1, 1);
-    auto *listButtons = new QHBoxLayout;
     cxButton1 = new QPushButton(QStringLiteral("Kullanıcı Ekle"));
     cxButton2 = new QPushButton(QStringLiteral("Kullanıcı Değiştir"));
     cxButton3 = new QPushButton(QStringLiteral("Kullanıcı Sil"));
-    listButtons->addWidget(cxButton1);
-    listButtons->addWidget(cxButton2);
-    listButtons->addWidget(cxButton3);
-    listButtons->addStretch(1);
-    listPage->addLayout(listButtons);
+    listPage->addLayout(admin::listButtonRow({cxButton1, cxButton2, cxButton3}));
     cxPageControl1->addTab(cxTabSheet1, QStringLiteral("Kullanıcı Listesi"));
 
     cxTabSheet2 = new QWidget;
@@ -124,20 +119,10 @@ void TFrm_Kullanici::buildLayout()
     cxDBVerticalGrid1->addRow(QStringLiteral("Yönetici"), cbYonetici, admin::PropertyRows::kRequired);
     cxDBVerticalGrid1->finish();
     editPage->addWidget(cxDBVerticalGrid1, 1);
-    auto *editButtons = new QHBoxLayout;
-    cxButton4 = new QPushButton(QStringLiteral("Kaydet"));
-    cxButton5 = new QPushButton(QStringLiteral("Vazgeç"));
-    editButtons->addStretch(1);
-    editButtons->addWidget(cxButton4);
-    editButtons->addWidget(cxButton5);
-    editPage->addLayout(editButtons);
+    editPage->addLayout(admin::saveCancelRow(&cxButton4, &cxButton5));
     cxPageControl1->addTab(cxTabSheet2, QStringLiteral("Kullanıcı Tanımları"));
 
-    auto *bottom = new QHBoxLayout;
-    cxButton6 = new QPushButton(QStringLiteral("Kapat"));
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton6);
-    root->addLayout(bottom);
+    root->addLayout(admin::closeRow(&cxButton6));
 
     admin::nameButtons({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5, cxButton6});
     resize(420, 330);
