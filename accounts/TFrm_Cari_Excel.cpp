@@ -299,23 +299,13 @@ void TFrm_Cari_Excel::treeCurrentChanged(QTreeWidgetItem *item)
 
 void TFrm_Cari_Excel::columnsChanged()
 {
-    QVector<int> picked;
-    for (int i = 0; i < columnEdits.size(); ++i) {
-        const int column = columnEdits.at(i)->value();
-        m_letters.at(i)->setText(column > 0 ? sheet::columnLetters(column) : QString());
-        if (column > 0)
-            picked << column;
-    }
-    Onizleme->markColumns(picked);
+    sheet::showPickedColumns(columnEdits, m_letters, Onizleme);
 }
 
 bool TFrm_Cari_Excel::loadPreview(const QString &path)
 {
-    if (!sheet::previewFile(path, Onizleme, Dosya, this)) {
-        m_path.clear();
+    if (!sheet::previewFile(path, Onizleme, Dosya, &m_path, this))
         return false;
-    }
-    m_path = path;
     columnsChanged();
     return true;
 }

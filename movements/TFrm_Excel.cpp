@@ -150,22 +150,14 @@ void TFrm_Excel::buildLayout()
 
 void TFrm_Excel::columnsChanged()
 {
-    QVector<int> picked;
-    for (int i = 0; i < columnEdits.size(); ++i) {
-        const int column = columnEdits.at(i)->value();
-        m_letters.at(i)->setText(sheet::columnLetters(column));
-        picked << column;
-    }
-    Onizleme->markColumns(picked);
+    // Every field names a column from 1, so each shows its letters and is marked.
+    sheet::showPickedColumns(columnEdits, m_letters, Onizleme);
 }
 
 bool TFrm_Excel::loadPreview(const QString &path)
 {
-    if (!sheet::previewFile(path, Onizleme, Dosya, this)) {
-        m_path.clear();
+    if (!sheet::previewFile(path, Onizleme, Dosya, &m_path, this))
         return false;
-    }
-    m_path = path;
     columnsChanged();
     return true;
 }

@@ -161,7 +161,7 @@ QSpinBox *makeRowEdit(const QString &name)
     return box;
 }
 
-bool previewFile(const QString &path, SheetPreview *preview, QLineEdit *file, QWidget *parent)
+bool previewFile(const QString &path, SheetPreview *preview, QLineEdit *file, QString *chosen, QWidget *parent)
 {
     try {
         ui::BusyCursor busy;
@@ -172,11 +172,25 @@ bool previewFile(const QString &path, SheetPreview *preview, QLineEdit *file, QW
         preview->setRowCount(0);
         preview->setColumnCount(0);
         file->clear();
+        chosen->clear();
         ui::showError(e.sentence(), e.detail(), parent);
         return false;
     }
+    *chosen = path;
     file->setText(QDir::toNativeSeparators(path));
     return true;
+}
+
+void showPickedColumns(const QVector<QSpinBox *> &edits, const QVector<QLabel *> &letters, SheetPreview *preview)
+{
+    QVector<int> picked;
+    for (int i = 0; i < edits.size(); ++i) {
+        const int column = edits.at(i)->value();
+        letters.at(i)->setText(column > 0 ? columnLetters(column) : QString());
+        if (column > 0)
+            picked << column;
+    }
+    preview->markColumns(picked);
 }
 
 bool runImport(const QString &path, const ImportPlan &plan, db::Transaction *transaction, const ImportTexts &texts,

@@ -71,9 +71,13 @@ QSpinBox *makeColumnEdit(int number, int minimum, int initial, QLabel **letter);
 // A row number field, 1 to the last row a sheet may have.
 QSpinBox *makeRowEdit(const QString &name);
 
-// Reads the file into the preview and names it in `file`. When it does not read,
-// the preview and `file` are emptied and the reason is shown; false then.
-bool previewFile(const QString &path, SheetPreview *preview, QLineEdit *file, QWidget *parent);
+// Reads the file into the preview, names it in `file` and keeps it in `chosen`.
+// When it does not read, the preview, `file` and `chosen` are emptied and the
+// reason is shown; false then.
+bool previewFile(const QString &path, SheetPreview *preview, QLineEdit *file, QString *chosen, QWidget *parent);
+// Shows each column field's letters beside it (none for a column left out,
+// below 1) and marks the picked columns in the preview.
+void showPickedColumns(const QVector<QSpinBox *> &edits, const QVector<QLabel *> &letters, SheetPreview *preview);
 
 // What an import window says, in its own words.
 struct ImportTexts
