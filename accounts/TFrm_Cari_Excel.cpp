@@ -5,11 +5,9 @@
 #include "Db.h"
 #include "TFrm_DataModule.h"
 #include "platform/sheet/SheetImportUi.h"
-#include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,9 +20,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <memory>
-#include <optional>
 
 namespace accounts {
 
@@ -155,15 +150,10 @@ void TFrm_Cari_Excel::buildLayout()
         const int row = left ? i : i - kLeftColumnFields;
         const int col = left ? 0 : 4;
         auto *label = new QLabel(QString::fromUtf8(kFields[i].label));
-        auto *edit = new QSpinBox;
-        edit->setObjectName(QStringLiteral("cxSpinEdit%1").arg(i + 1));
-        edit->setRange(-1, sheet::Worksheet::kMaxColumns);
-        edit->setValue(-1);
+        QLabel *letter = nullptr;
+        QSpinBox *edit = sheet::makeColumnEdit(i + 1, -1, -1, &letter);
         edit->setAccessibleName(label->text());
         label->setBuddy(edit);
-        auto *letter = new QLabel;
-        letter->setObjectName(QStringLiteral("Harf%1").arg(i + 1));
-        letter->setMinimumWidth(34);
         fields->addWidget(label, row, col, Qt::AlignRight);
         fields->addWidget(edit, row, col + 1);
         fields->addWidget(letter, row, col + 2);
@@ -173,10 +163,7 @@ void TFrm_Cari_Excel::buildLayout()
     fields->setColumnMinimumWidth(3, 18);
 
     const auto rowField = [](const QString &name, const QString &second) {
-        auto *box = new QSpinBox;
-        box->setObjectName(name);
-        box->setRange(1, sheet::Worksheet::kMaxRows);
-        box->setValue(1);
+        QSpinBox *box = sheet::makeRowEdit(name);
         auto *label = new QLabel(QStringLiteral("Aktarım Yapılacak\n") + second);
         label->setBuddy(box);
         return std::make_pair(label, box);
@@ -191,16 +178,9 @@ void TFrm_Cari_Excel::buildLayout()
     fields->addWidget(cxSpinEdit18, 9, 5);
 
     // What each column number picks: the chosen file's first rows under their letters and numbers.
-    Dosya = new QLineEdit;
-    Dosya->setObjectName(QStringLiteral("Dosya"));
-    Dosya->setReadOnly(true);
-    Dosya->setPlaceholderText(QStringLiteral("Kolonları görmek için bir dosya seçiniz."));
-    DosyaSec = new QPushButton(QStringLiteral("Dosya Seç..."));
-    DosyaSec->setObjectName(QStringLiteral("DosyaSec"));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("Dosya :")));
-    fileRow->addWidget(Dosya, 1);
-    fileRow->addWidget(DosyaSec);
+    const sheet::SheetFileRow fileRow = sheet::makeFileRow();
+    Dosya = fileRow.file;
+    DosyaSec = fileRow.choose;
     Onizleme = new sheet::SheetPreview;
     Onizleme->setObjectName(QStringLiteral("Onizleme"));
     Onizleme->setMinimumHeight(160);
@@ -218,7 +198,7 @@ void TFrm_Cari_Excel::buildLayout()
     auto *right = new QVBoxLayout;
     right->addWidget(heading);
     right->addLayout(fields);
-    right->addLayout(fileRow);
+    right->addLayout(fileRow.layout);
     right->addWidget(Onizleme, 1);
 
     auto *body = new QHBoxLayout;
@@ -319,33 +299,13 @@ void TFrm_Cari_Excel::treeCurrentChanged(QTreeWidgetItem *item)
 
 void TFrm_Cari_Excel::columnsChanged()
 {
-    QVector<int> picked;
-    for (int i = 0; i < columnEdits.size(); ++i) {
-        const int column = columnEdits.at(i)->value();
-        m_letters.at(i)->setText(column > 0 ? sheet::columnLetters(column) : QString());
-        if (column > 0)
-            picked << column;
-    }
-    Onizleme->markColumns(picked);
+    sheet::showPickedColumns(columnEdits, m_letters, Onizleme);
 }
 
 bool TFrm_Cari_Excel::loadPreview(const QString &path)
 {
-    try {
-        ui::BusyCursor busy;
-        const sheet::Worksheet ws = sheet::readWorksheet(path);
-        Onizleme->showSheet(ws);
-    } catch (const sheet::ReadError &e) {
-        Onizleme->clear();
-        Onizleme->setRowCount(0);
-        Onizleme->setColumnCount(0);
-        Dosya->clear();
-        m_path.clear();
-        ui::showError(e.sentence(), e.detail(), this);
+    if (!sheet::previewFile(path, Onizleme, Dosya, &m_path, this))
         return false;
-    }
-    m_path = path;
-    Dosya->setText(QDir::toNativeSeparators(path));
     columnsChanged();
     return true;
 }
@@ -395,27 +355,6 @@ void TFrm_Cari_Excel::cxButton1Click()
         if (path.isEmpty())
             return;
     }
-    // The hourglass and the progress box go before any message shows.
-    std::optional<ui::BusyCursor> busy(std::in_place);
-    auto progress = std::make_unique<sheet::ImportProgressBox>(this, QStringLiteral("Dosya okunuyor..."));
-    const auto finish = [&] {
-        progress.reset();
-        busy.reset();
-    };
-    const QString stopped = QStringLiteral("Aktarım durduruldu; hiçbir cari kart eklenmedi.");
-    sheet::Worksheet ws;
-    try {
-        ws = sheet::readWorksheet(path, progress->readCallback());
-    } catch (const sheet::ReadCancelled &) {
-        finish();
-        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
-        return;
-    } catch (const sheet::ReadError &e) {
-        finish();
-        ui::showError(e.sentence(), e.detail(), this);
-        return;
-    }
-    progress->setLabel(QStringLiteral("Cari kartlar aktarılıyor..."));
 
     sheet::ImportPlan plan;
     plan.table = QStringLiteral("CARI_KART");
@@ -433,40 +372,23 @@ void TFrm_Cari_Excel::cxButton1Click()
     plan.fixedValue = groupId;
     plan.codeField = QStringLiteral("CARI_KODU");
 
-    sheet::ImportOutcome outcome;
-    try {
-        outcome = sheet::importRows(ws, plan, Frm_DataModule->IBTransaction1, true, progress->callback());
-    } catch (const sheet::ImportRowError &e) {
-        finish();
-        warn(e.sentence() + QStringLiteral("\n\nAktarım yapılmadı; hiçbir cari kart eklenmedi."), this);
+    const sheet::ImportTexts texts{
+        QStringLiteral("Aktarım durduruldu; hiçbir cari kart eklenmedi."),
+        QStringLiteral("Cari kartlar aktarılıyor..."),
+        QStringLiteral("Aktarım yapılmadı; hiçbir cari kart eklenmedi."),
+        QStringLiteral("Cari kartlar aktarılamadı; hiçbir cari kart eklenmedi."),
+        QStringLiteral("%1 cari kart eklendi."),
+        QStringLiteral("\nÜnvanı boş olan %1 satır atlandı."),
+        QStringLiteral("\n%1 kartın cari kodu zaten kayıtlıydı (%2); bu kartlar da eklendi."),
+    };
+    if (!sheet::runImport(path, plan, Frm_DataModule->IBTransaction1, texts, this))
         return;
-    } catch (const db::DbError &e) {
-        finish();
-        ui::showError(QStringLiteral("Cari kartlar aktarılamadı; hiçbir cari kart eklenmedi."), e, this);
-        return;
-    }
-    if (outcome.cancelled) {
-        finish();
-        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
-        return;
-    }
-
-    QString text = QStringLiteral("Aktarım İşlemi Tamamlandı.\n\n%1 cari kart eklendi.").arg(outcome.added);
-    if (outcome.skippedEmpty > 0)
-        text += QStringLiteral("\nÜnvanı boş olan %1 satır atlandı.").arg(outcome.skippedEmpty);
-    if (outcome.existingCodes > 0)
-        text += QStringLiteral("\n%1 kartın cari kodu zaten kayıtlıydı (%2); bu kartlar da eklendi.")
-                    .arg(outcome.existingCodes)
-                    .arg(outcome.existingSamples.join(QStringLiteral(", ")));
-    finish();
-    ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
 
     try {
         db::Dataset *list = Frm_DataModule->Tbl_Cari_Liste;
         if (list->isActive())
             list->fullRefresh();
     } catch (const db::DbError &e) {
-        finish();
         ui::showError(QStringLiteral("Cari listesi yeniden okunamadı."), e, this);
     }
     accept();

@@ -1,6 +1,7 @@
 #include "TFrm_Firma_Tanimlari.h"
 #include "Admin.h"
 #include "PropertyRows.h"
+#include "RegistryWindow.h"
 
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
@@ -52,15 +53,8 @@ db::Dataset *companies()
     return Frm_DataModule_Firma->Tbl_Firma_Tanim;
 }
 
-db::Transaction *registry()
-{
-    return Frm_DataModule_Firma->IBTransaction;
-}
-
-void info(const QString &text, QWidget *parent)
-{
-    ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, parent);
-}
+using admin::info;
+using admin::registry;
 
 } // namespace
 
@@ -70,11 +64,10 @@ void admin::openCompanies(QWidget *parent)
     window.exec();
 }
 
-TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget *parent) : QDialog(parent)
+TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget *parent) : admin::RegistryWindow(parent)
 {
     setObjectName(QStringLiteral("Frm_Firma_Tanimlari"));
     setWindowTitle(QStringLiteral("Firma Bilgisi"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildLayout();
     new ui::EnterAsTab(this);
     connect(cxButton1, &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::cxButton1Click);
@@ -113,13 +106,9 @@ void TFrm_Firma_Tanimlari::buildLayout()
     cxGrid1->setFilterRowVisible(false);
     cxGrid1->setFooterVisible(false);
     listPage->addWidget(cxGrid1, 1);
-    auto *listButtons = new QHBoxLayout;
     cxButton1 = new QPushButton(QStringLiteral("Firma Ekle"));
     cxButton2 = new QPushButton(QStringLiteral("Firma Değiştir"));
-    listButtons->addWidget(cxButton1);
-    listButtons->addWidget(cxButton2);
-    listButtons->addStretch(1);
-    listPage->addLayout(listButtons);
+    listPage->addLayout(admin::listButtonRow({cxButton1, cxButton2}));
     cxPageControl1->addTab(cxTabSheet1, QStringLiteral("Firma Listesi"));
 
     cxTabSheet2 = new QWidget;
@@ -157,36 +146,13 @@ void TFrm_Firma_Tanimlari::buildLayout()
     note->setObjectName(QStringLiteral("lblUyari"));
     note->setStyleSheet(QStringLiteral("color: #c00000;"));
     editPage->addWidget(note);
-    auto *editButtons = new QHBoxLayout;
-    cxButton3 = new QPushButton(QStringLiteral("Kaydet"));
-    cxButton4 = new QPushButton(QStringLiteral("Vazgeç"));
-    editButtons->addStretch(1);
-    editButtons->addWidget(cxButton3);
-    editButtons->addWidget(cxButton4);
-    editPage->addLayout(editButtons);
+    editPage->addLayout(admin::saveCancelRow(&cxButton3, &cxButton4));
     cxPageControl1->addTab(cxTabSheet2, QStringLiteral("Firma Tanımları"));
 
-    auto *bottom = new QHBoxLayout;
-    cxButton5 = new QPushButton(QStringLiteral("Kapat"));
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton5);
-    root->addLayout(bottom);
+    root->addLayout(admin::closeRow(&cxButton5));
 
-    int n = 1;
-    for (QPushButton *b : {cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}) {
-        b->setObjectName(QStringLiteral("cxButton%1").arg(n++));
-        b->setAutoDefault(false);
-    }
+    admin::nameButtons({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5});
     resize(520, 560);
-}
-
-void TFrm_Firma_Tanimlari::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void TFrm_Firma_Tanimlari::FormShow()
@@ -220,12 +186,7 @@ void TFrm_Firma_Tanimlari::storeRecord(const QString &dataName)
 void TFrm_Firma_Tanimlari::beginEditing(Mode mode)
 {
     m_mode = mode;
-    cxPageControl1->setCurrentWidget(cxTabSheet2);
-    cxTabSheet1->setEnabled(false);
-    cxDBVerticalGrid1->setEnabled(true);
-    cxButton3->setEnabled(true);
-    cxButton4->setEnabled(true);
-    cxButton5->setEnabled(false);
+    admin::showEditing(pages(), true);
     loadRecord();
     editor(kCode)->setFocus();
     editor(kCode)->selectAll();
@@ -234,12 +195,7 @@ void TFrm_Firma_Tanimlari::beginEditing(Mode mode)
 void TFrm_Firma_Tanimlari::endEditing()
 {
     m_mode = Mode::None;
-    cxTabSheet1->setEnabled(true);
-    cxDBVerticalGrid1->setEnabled(false);
-    cxButton3->setEnabled(false);
-    cxButton4->setEnabled(false);
-    cxButton5->setEnabled(true);
-    cxPageControl1->setCurrentWidget(cxTabSheet1);
+    admin::showEditing(pages(), false);
 }
 
 void TFrm_Firma_Tanimlari::cxButton1Click()
@@ -331,13 +287,7 @@ void TFrm_Firma_Tanimlari::reopen()
     companies()->close();
     companies()->open();
     // The signed-in company's row follows a change of its own title or code.
-    db::Dataset *signedIn = Frm_DataModule_Firma->Tbl_Firmalar;
-    if (signedIn->isActive()) {
-        const QVariant current = signedIn->value(QStringLiteral("ID"));
-        signedIn->fullRefresh();
-        if (!db::values::isNull(current))
-            signedIn->locate(QStringLiteral("ID"), current);
-    }
+    admin::rereadKeepingCurrent(Frm_DataModule_Firma->Tbl_Firmalar);
 }
 
 void TFrm_Firma_Tanimlari::cxButton5Click()
@@ -345,11 +295,14 @@ void TFrm_Firma_Tanimlari::cxButton5Click()
     accept();
 }
 
-void TFrm_Firma_Tanimlari::keyPressEvent(QKeyEvent *event)
+admin::RegistryPages TFrm_Firma_Tanimlari::pages() const
 {
-    if (event->key() == Qt::Key_Escape && m_mode != Mode::None)
-        return;
-    QDialog::keyPressEvent(event);
+    return {cxPageControl1, cxTabSheet1, cxTabSheet2, cxDBVerticalGrid1, cxButton3, cxButton4, cxButton5};
+}
+
+bool TFrm_Firma_Tanimlari::editingRow() const
+{
+    return m_mode != Mode::None;
 }
 
 void TFrm_Firma_Tanimlari::done(int result)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "RegistryWindow.h"
 #include <QHash>
 
 class QLineEdit;
@@ -21,7 +21,7 @@ class DataGrid;
 // database under a base file name no other database uses, and only then
 // commits the row that points at it; a failure on the way leaves neither a
 // row nor a file behind.
-class TFrm_Firma_Tanimlari : public QDialog
+class TFrm_Firma_Tanimlari : public admin::RegistryWindow
 {
     Q_OBJECT
 public:
@@ -49,7 +49,7 @@ public:
     QLineEdit *editor(const QString &field) const;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void cxButton1Click();
     void cxButton2Click();
     void cxButton3Click();
@@ -60,11 +60,11 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool editingRow() const override;
 
 private:
     void buildLayout();
+    admin::RegistryPages pages() const;
     void beginEditing(Mode mode);
     void endEditing();
     void loadRecord();
@@ -76,5 +76,4 @@ private:
     QHash<QString, QLineEdit *> m_editors;
     QString m_folder;
     Mode m_mode = Mode::None;
-    bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 #include "TFrm_Kullanici.h"
 #include "Admin.h"
 #include "PropertyRows.h"
+#include "RegistryWindow.h"
 
 #include "CompanyRegistry.h"
 #include "Crypto.h"
@@ -34,15 +35,8 @@ db::Dataset *users()
     return Frm_DataModule_Firma->Tbl_Kullanici;
 }
 
-db::Transaction *registry()
-{
-    return Frm_DataModule_Firma->IBTransaction;
-}
-
-void info(const QString &text, QWidget *parent)
-{
-    ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, parent);
-}
+using admin::info;
+using admin::registry;
 
 } // namespace
 
@@ -52,12 +46,10 @@ void admin::openUsers(QWidget *parent)
     window.exec();
 }
 
-TFrm_Kullanici::TFrm_Kullanici(QWidget *parent) : QDialog(parent)
+TFrm_Kullanici::TFrm_Kullanici(QWidget *parent) : admin::RegistryWindow(parent)
 {
     setObjectName(QStringLiteral("Frm_Kullanici"));
     setWindowTitle(QStringLiteral("Kullanıcı Bilgisi"));
-    // No title-bar buttons: the window is left through "Kapat".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildLayout();
     new ui::EnterAsTab(this);
     connect(cxButton1, &QPushButton::clicked, this, &TFrm_Kullanici::cxButton1Click);
@@ -94,15 +86,10 @@ void TFrm_Kullanici::buildLayout()
     cxGrid1->setFilterRowVisible(false);
     cxGrid1->setFooterVisible(false);
     listPage->addWidget(cxGrid1, 1);
-    auto *listButtons = new QHBoxLayout;
     cxButton1 = new QPushButton(QStringLiteral("Kullanıcı Ekle"));
     cxButton2 = new QPushButton(QStringLiteral("Kullanıcı Değiştir"));
     cxButton3 = new QPushButton(QStringLiteral("Kullanıcı Sil"));
-    listButtons->addWidget(cxButton1);
-    listButtons->addWidget(cxButton2);
-    listButtons->addWidget(cxButton3);
-    listButtons->addStretch(1);
-    listPage->addLayout(listButtons);
+    listPage->addLayout(admin::listButtonRow({cxButton1, cxButton2, cxButton3}));
     cxPageControl1->addTab(cxTabSheet1, QStringLiteral("Kullanıcı Listesi"));
 
     cxTabSheet2 = new QWidget;
@@ -132,36 +119,13 @@ void TFrm_Kullanici::buildLayout()
     cxDBVerticalGrid1->addRow(QStringLiteral("Yönetici"), cbYonetici, admin::PropertyRows::kRequired);
     cxDBVerticalGrid1->finish();
     editPage->addWidget(cxDBVerticalGrid1, 1);
-    auto *editButtons = new QHBoxLayout;
-    cxButton4 = new QPushButton(QStringLiteral("Kaydet"));
-    cxButton5 = new QPushButton(QStringLiteral("Vazgeç"));
-    editButtons->addStretch(1);
-    editButtons->addWidget(cxButton4);
-    editButtons->addWidget(cxButton5);
-    editPage->addLayout(editButtons);
+    editPage->addLayout(admin::saveCancelRow(&cxButton4, &cxButton5));
     cxPageControl1->addTab(cxTabSheet2, QStringLiteral("Kullanıcı Tanımları"));
 
-    auto *bottom = new QHBoxLayout;
-    cxButton6 = new QPushButton(QStringLiteral("Kapat"));
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton6);
-    root->addLayout(bottom);
+    root->addLayout(admin::closeRow(&cxButton6));
 
-    int n = 1;
-    for (QPushButton *b : {cxButton1, cxButton2, cxButton3, cxButton4, cxButton5, cxButton6}) {
-        b->setObjectName(QStringLiteral("cxButton%1").arg(n++));
-        b->setAutoDefault(false);
-    }
+    admin::nameButtons({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5, cxButton6});
     resize(420, 330);
-}
-
-void TFrm_Kullanici::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void TFrm_Kullanici::FormShow()
@@ -181,12 +145,7 @@ void TFrm_Kullanici::loadRecord()
 void TFrm_Kullanici::beginEditing(Mode mode)
 {
     m_mode = mode;
-    cxPageControl1->setCurrentWidget(cxTabSheet2);
-    cxTabSheet1->setEnabled(false);
-    cxDBVerticalGrid1->setEnabled(true);
-    cxButton4->setEnabled(true);
-    cxButton5->setEnabled(true);
-    cxButton6->setEnabled(false);
+    admin::showEditing(pages(), true);
     loadRecord();
     edKullaniciAdi->setFocus();
     edKullaniciAdi->selectAll();
@@ -197,12 +156,7 @@ void TFrm_Kullanici::endEditing()
     m_mode = Mode::None;
     edSifre->clear();
     edSifreTekrar->clear();
-    cxTabSheet1->setEnabled(true);
-    cxDBVerticalGrid1->setEnabled(false);
-    cxButton4->setEnabled(false);
-    cxButton5->setEnabled(false);
-    cxButton6->setEnabled(true);
-    cxPageControl1->setCurrentWidget(cxTabSheet1);
+    admin::showEditing(pages(), false);
 }
 
 void TFrm_Kullanici::cxButton1Click()
@@ -329,13 +283,7 @@ void TFrm_Kullanici::discardPending()
 void TFrm_Kullanici::reread()
 {
     users()->fullRefresh();
-    db::Dataset *signedIn = Frm_DataModule_Firma->Tbl_Kullanicilar;
-    if (!signedIn->isActive())
-        return;
-    const QVariant current = signedIn->value(QStringLiteral("ID"));
-    signedIn->fullRefresh();
-    if (!db::values::isNull(current))
-        signedIn->locate(QStringLiteral("ID"), current);
+    admin::rereadKeepingCurrent(Frm_DataModule_Firma->Tbl_Kullanicilar);
 }
 
 void TFrm_Kullanici::cxButton6Click()
@@ -348,12 +296,14 @@ void TFrm_Kullanici::cxButton6Click()
     accept();
 }
 
-void TFrm_Kullanici::keyPressEvent(QKeyEvent *event)
+admin::RegistryPages TFrm_Kullanici::pages() const
 {
-    // Esc leaves only when nothing is being added or changed, like "Kapat".
-    if (event->key() == Qt::Key_Escape && m_mode != Mode::None)
-        return;
-    QDialog::keyPressEvent(event);
+    return {cxPageControl1, cxTabSheet1, cxTabSheet2, cxDBVerticalGrid1, cxButton4, cxButton5, cxButton6};
+}
+
+bool TFrm_Kullanici::editingRow() const
+{
+    return m_mode != Mode::None;
 }
 
 void TFrm_Kullanici::done(int result)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "RegistryWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,7 +21,7 @@ class DataGrid;
 // Argon2id hashes: a password is typed twice when it is set or changed and is
 // never shown. At least one administrator always remains, so someone can
 // still open these windows.
-class TFrm_Kullanici : public QDialog
+class TFrm_Kullanici : public admin::RegistryWindow
 {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
     QPushButton *cxButton6;    // "Kapat"
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void cxButton1Click();
     void cxButton2Click();
     void cxButton3Click();
@@ -60,11 +60,11 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool editingRow() const override;
 
 private:
     void buildLayout();
+    admin::RegistryPages pages() const;
     void beginEditing(Mode mode);
     void endEditing();
     void loadRecord();
@@ -73,5 +73,4 @@ private:
     void reread();
 
     Mode m_mode = Mode::None;
-    bool m_shown = false;
 };

@@ -6,6 +6,7 @@
 #include "ButtonKey.h"
 #include "Db.h"
 #include "EnterAsTab.h"
+#include "EntryForm.h"
 #include "Formats.h"
 #include "MessageBox.h"
 #include "MovementColumns.h"
@@ -42,9 +43,7 @@ void openMovementEntry(EntryContext context, EntryMode mode, QWidget *parent)
 {
     entryContext = context;
     entryMode = mode;
-    auto *window = new TFrm_Cari_Islem(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    entry::runModal(new TFrm_Cari_Islem(parent));
 }
 
 } // namespace movements
@@ -53,60 +52,15 @@ namespace {
 
 const QString kAmountFormat = QStringLiteral(",0.00;-,0.00");
 const QString kChoose = QStringLiteral("Seçiniz ...");
-
-db::Dataset *movement()
-{
-    return Frm_DataModule->Tbl_Cari_Hareket;
-}
-
-db::Dataset *account()
-{
-    return Frm_DataModule->Tbl_Cari_Hareket_Cari;
-}
-
-bool isEditing(const db::Dataset *ds)
-{
-    return ds->state() == db::DatasetState::Edit || ds->state() == db::DatasetState::Insert;
-}
+using namespace movements::entry;
 
 // The recent-value editors in the order their lists are loaded and saved.
-struct RecentField
-{
-    int list;
-    const char *field;
-};
-const RecentField kRecent[] = {
+const movements::entry::RecentFields kRecent = {
     {movements::MruAciklama, "ACIKLAMA"},     {movements::MruOzelAlan1, "OZEL_KOD_1"},
     {movements::MruOzelAlan2, "OZEL_KOD_2"},  {movements::MruOzelAlan3, "OZEL_KOD_3"},
     {movements::MruBirim, "BIRIM"},           {movements::MruBanka, "BANKA"},
     {movements::MruSube, "SUBE"},             {movements::MruHesapSahibi, "HESAP_SAHIBI"},
 };
-
-QLabel *caption(const QString &text, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QLabel *valueLabel(const QString &name, const QColor &color = QColor(), bool bold = false)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (color.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
 
 QString dateText(const QDate &date)
 {
@@ -150,12 +104,10 @@ QString TFrm_Cari_Islem::currentUserName()
     return users->field(QStringLiteral("KULLANICI_ADI")).asString();
 }
 
-TFrm_Cari_Islem::TFrm_Cari_Islem(QWidget *parent) : QDialog(parent)
+TFrm_Cari_Islem::TFrm_Cari_Islem(QWidget *parent) : movements::EntryDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Cari_Islem"));
     setWindowTitle(QStringLiteral("Cari Hareket - İşlemler"));
-    // No title-bar buttons: the window is left through "Kaydet" or "Vazgeç" only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildLayout();
     new ui::EnterAsTab(this);
     wireEditors();
@@ -199,11 +151,7 @@ void TFrm_Cari_Islem::buildLayout()
     ui::prepareEditor(ed1, ui::InputType::date());
     ed1->setFixedWidth(100);
     ed2 = new QComboBox;
-    ed2->setPlaceholderText(kChoose);
-    ed2->addItem(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Borç İşlemi"), QStringLiteral("B"));
-    ed2->addItem(style()->standardIcon(QStyle::SP_ArrowLeft), QStringLiteral("Alacak İşlemi"), QStringLiteral("A"));
-    ed2->addItem(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("-"), QStringLiteral("-"));
-    ed2->setCurrentIndex(-1);
+    movements::entry::fillSideBox(ed2);
     ed3 = new QComboBox;
     ed3->setPlaceholderText(kChoose);
     for (const QString &kind : documentKinds())
@@ -247,32 +195,12 @@ void TFrm_Cari_Islem::buildLayout()
     auto *phones = new QGridLayout(cxGrid1);
     phones->setContentsMargins(0, 0, 0, 0);
     phones->setVerticalSpacing(1);
-    lblTel1 = new QLabel;
-    lblTel2 = new QLabel;
-    lblFaks = new QLabel;
-    lblGsm = new QLabel;
-    const std::pair<const char16_t *, QLabel *> phoneRows[] = {
-        {u"Telefon 1 :", lblTel1}, {u"Telefon 2 :", lblTel2}, {u"Faks No   :", lblFaks}, {u"Gsm No    :", lblGsm}};
-    int r = 0;
-    for (const auto &[text, label] : phoneRows) {
-        phones->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
-        phones->addWidget(label, r++, 1);
-    }
     cxGrid2 = new QWidget;
     auto *totals = new QGridLayout(cxGrid2);
     totals->setContentsMargins(0, 0, 0, 0);
     totals->setVerticalSpacing(1);
-    lblAlacak = valueLabel(QStringLiteral("TOPLAM_ALACAK"), Qt::blue, true);
-    lblBorc = valueLabel(QStringLiteral("TOPLAM_BORC"), Qt::red, true);
-    lblBakiye = valueLabel(QStringLiteral("TOPLAM_BAKIYE"), QColor(0, 128, 0), true);
-    lblBakiyeDurum = valueLabel(QStringLiteral("BAKIYE_DURUM"));
-    const std::pair<const char16_t *, QLabel *> totalRows[] = {
-        {u"Alacak :", lblAlacak}, {u"Borç :", lblBorc}, {u"Bakiye :", lblBakiye}, {u"Bakiye Durum :", lblBakiyeDurum}};
-    r = 0;
-    for (const auto &[text, label] : totalRows) {
-        totals->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
-        totals->addWidget(label, r++, 1);
-    }
+    addAccountRows(phones, totals,
+                   {&lblTel1, &lblTel2, &lblFaks, &lblGsm, &lblAlacak, &lblBorc, &lblBakiye, &lblBakiyeDurum});
     totals->setColumnStretch(1, 1);
     // The header shares the window's fixed width with the entry group: a size smaller
     // keeps the totals whole beside the telephones.
@@ -412,26 +340,12 @@ void TFrm_Cari_Islem::buildLayout()
     root->addWidget(GroupBox2, 1);
 
     // --- bottom bar
-    auto *buttons = new QHBoxLayout;
     cxButton1 = new QPushButton(QStringLiteral("İşlem Ekle"));
     cxButton2 = new QPushButton(QStringLiteral("İşlem Sil"));
     cxButton3 = new QPushButton(QStringLiteral("Kayıt Bilgisi"));
     cxButton4 = new QPushButton(QStringLiteral("Kaydet"));
     cxButton5 = new QPushButton(QStringLiteral("Vazgeç"));
-    int n = 1;
-    for (QPushButton *b : {cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}) {
-        b->setObjectName(QStringLiteral("cxButton%1").arg(n++));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::ClickFocus);
-        b->setMinimumWidth(95);
-    }
-    buttons->addWidget(cxButton1);
-    buttons->addWidget(cxButton2);
-    buttons->addWidget(cxButton3);
-    buttons->addStretch(1);
-    buttons->addWidget(cxButton4);
-    buttons->addWidget(cxButton5);
-    root->addLayout(buttons);
+    root->addLayout(movements::entry::buttonBar({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}));
 
     // Tab (and Enter) order is ed1 .. ed19: the order the editors are laid out
     // in above. (Reordering compound editors with setTabOrder scatters their
@@ -465,16 +379,10 @@ void TFrm_Cari_Islem::wireEditors()
         const QString name = QString::fromLatin1(field);
         connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
     }
-    for (const RecentField &entry : kRecent) {
-        ui::RecentValueEdit *edit = recentEditor(entry.list);
-        const QString name = QString::fromLatin1(entry.field);
-        const int list = entry.list;
-        connect(edit->comboBox()->lineEdit(), &QLineEdit::textEdited, this,
-                [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
-        connect(edit, &ui::RecentValueEdit::valueAccepted, this,
-                [this, name, edit] { setPending(name, db::values::textOrNull(edit->text())); });
-        connect(edit, &ui::RecentValueEdit::ellipsisClicked, this, [this, list] { RecentPropertiesButtonClick(list); });
-    }
+    movements::entry::wireRecentEditors(
+        this, kRecent, [this](int list) { return recentEditor(list); },
+        [this](const QString &field, const QVariant &value) { setPending(field, value); },
+        [this](int list) { RecentPropertiesButtonClick(list); });
     connect(ed20, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
             setPending(QStringLiteral("NOTLAR"), db::values::noteOrNull(ed20->toPlainText()));
@@ -641,22 +549,10 @@ bool TFrm_Cari_Islem::commitOpenEditors()
     return true;
 }
 
-void TFrm_Cari_Islem::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TFrm_Cari_Islem::FormShow()
 {
-    QLabel *captions[] = {Label11, Label14, Label13};
-    for (int i = 0; i < 3; ++i)
-        captions[i]->setText(movements::customFieldCaption(i + 1));
-    for (const RecentField &entry : kRecent)
-        recentEditor(entry.list)->loadFromFile(movements::recentListFile(entry.list));
+    movements::entry::showCustomCaptions(Label11, Label14, Label13);
+    movements::entry::loadRecentLists(kRecent, [this](int list) { return recentEditor(list); });
     loadRecord();
     ed1->setFocus();
 }
@@ -706,15 +602,8 @@ void TFrm_Cari_Islem::fillEditors()
 
 void TFrm_Cari_Islem::loadHeader()
 {
-    const bool has = account()->isActive() && !account()->isEmpty();
-    auto text = [&](const char *field) {
-        return has ? account()->field(QString::fromLatin1(field)).asString() : QString();
-    };
-    lblUnvani->setText(text("UNVANI"));
-    lblAdres1->setText(text("ADRES_1"));
-    lblAdres2->setText(text("ADRES_2"));
-    movements::showAccountValues(account(),
-                                 {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
+    showAccountHeader(lblUnvani, lblAdres1, lblAdres2,
+                      {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
 }
 
 void TFrm_Cari_Islem::cxButton1Click()
@@ -778,12 +667,8 @@ void TFrm_Cari_Islem::cxButton4Click()
 {
     if (!commitOpenEditors())
         return;
-    if (!hasMovement() || movement()->field(QStringLiteral("BORC_ALACAK")).isNull()) {
-        ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        ed2->setFocus();
+    if (!sideChosen(ed2, this))
         return;
-    }
     const bool adding = movements::entryMode == movements::EntryMode::Add;
     movement()->edit();
     movement()->setValue(adding ? QStringLiteral("EKLEYEN") : QStringLiteral("DUZENLEYEN"), currentUserName());
@@ -802,14 +687,11 @@ void TFrm_Cari_Islem::cxButton4Click()
     const QVariant saved = movement()->value(QStringLiteral("ID"));
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
-        movement()->fullRefresh();
-        if (!db::values::equal(movement()->value(QStringLiteral("ID")), saved))
-            movement()->locate(QStringLiteral("ID"), saved);
+        refetchMovement(saved);
     }
     rereadAccount();
     m_settled = true;
-    for (const RecentField &entry : kRecent)
-        recentEditor(entry.list)->saveToFile(movements::recentListFile(entry.list));
+    movements::entry::saveRecentLists(kRecent, [this](int list) { return recentEditor(list); });
     accept();
 }
 
@@ -887,14 +769,6 @@ bool TFrm_Cari_Islem::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrm_Cari_Islem::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: it is left only through "Kaydet" or "Vazgeç".
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Cari_Islem::done(int result)

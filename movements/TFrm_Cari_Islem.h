@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "EntryForm.h"
 #include <QVariant>
 
 #include "TypedInput.h"
@@ -22,7 +22,7 @@ class RecentValueEdit;
 // "Cari Hareket - İşlemler": edits the current row of Tbl_Cari_Hareket and
 // shows its account from Tbl_Cari_Hareket_Cari. Every change lands in the
 // movement transaction at once; "Kaydet" commits, "Vazgeç" rolls back.
-class TFrm_Cari_Islem : public QDialog
+class TFrm_Cari_Islem : public movements::EntryDialog
 {
     Q_OBJECT
 public:
@@ -95,7 +95,7 @@ public:
     ui::RecentValueEdit *recentEditor(int listNumber) const;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void cxButton1Click();
     void cxButton2Click();
     void cxButton3Click();
@@ -124,8 +124,6 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -151,7 +149,6 @@ private:
     // What "Vazgeç" does to the data: everything since the last commit undone, lists re-read.
     void discardPending();
 
-    bool m_shown = false;
     bool m_loading = false;
     bool m_settled = false; // "Kaydet" stored or "Vazgeç" undid what was pending
     std::vector<TypedEditor> m_typedEditors;

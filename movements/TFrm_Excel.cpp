@@ -5,11 +5,9 @@
 #include "Db.h"
 #include "TFrm_DataModule.h"
 #include "platform/sheet/SheetImportUi.h"
-#include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,9 +16,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <memory>
-#include <optional>
 
 namespace movements {
 
@@ -63,11 +58,6 @@ const StockField kFields[] = {
 constexpr int kFieldCount = 6;
 constexpr int kPricePlaces = 6; // BIRIM_FIYAT NUMERIC(18,6)
 
-void warn(const QString &text, QWidget *parent)
-{
-    ui::showMessage(text, QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, parent);
-}
-
 QFrame *separator()
 {
     auto *line = new QFrame;
@@ -102,14 +92,9 @@ void TFrm_Excel::buildLayout()
     int row = 0;
     for (int i = 0; i < kFieldCount; ++i) {
         auto *label = new QLabel(QString::fromUtf8(kFields[i].label) + QStringLiteral(" Kolon No"));
-        auto *edit = new QSpinBox;
-        edit->setObjectName(QStringLiteral("cxSpinEdit%1").arg(i + 1));
-        edit->setRange(kFields[i].minimum, sheet::Worksheet::kMaxColumns);
-        edit->setValue(kFields[i].initial);
+        QLabel *letter = nullptr;
+        QSpinBox *edit = sheet::makeColumnEdit(i + 1, kFields[i].minimum, kFields[i].initial, &letter);
         label->setBuddy(edit);
-        auto *letter = new QLabel;
-        letter->setObjectName(QStringLiteral("Harf%1").arg(i + 1));
-        letter->setMinimumWidth(34);
         fields->addWidget(label, row, 0, Qt::AlignRight);
         fields->addWidget(edit, row, 1);
         fields->addWidget(letter, row, 2);
@@ -119,10 +104,7 @@ void TFrm_Excel::buildLayout()
     }
     fields->addWidget(separator(), row++, 0, 1, 3);
     const auto rowField = [&](const QString &name, const QString &caption) {
-        auto *box = new QSpinBox;
-        box->setObjectName(name);
-        box->setRange(1, sheet::Worksheet::kMaxRows);
-        box->setValue(1);
+        QSpinBox *box = sheet::makeRowEdit(name);
         auto *label = new QLabel(caption);
         label->setBuddy(box);
         fields->addWidget(label, row, 0, Qt::AlignRight);
@@ -135,20 +117,13 @@ void TFrm_Excel::buildLayout()
     cxSpinEdit8 = rowField(QStringLiteral("cxSpinEdit8"), QStringLiteral("Aktarım Yapılacak\nKayıt Sayısı :"));
     fields->setRowStretch(row, 1);
 
-    Dosya = new QLineEdit;
-    Dosya->setObjectName(QStringLiteral("Dosya"));
-    Dosya->setReadOnly(true);
-    Dosya->setPlaceholderText(QStringLiteral("Kolonları görmek için bir dosya seçiniz."));
-    DosyaSec = new QPushButton(QStringLiteral("Dosya Seç..."));
-    DosyaSec->setObjectName(QStringLiteral("DosyaSec"));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("Dosya :")));
-    fileRow->addWidget(Dosya, 1);
-    fileRow->addWidget(DosyaSec);
+    const sheet::SheetFileRow fileRow = sheet::makeFileRow();
+    Dosya = fileRow.file;
+    DosyaSec = fileRow.choose;
     Onizleme = new sheet::SheetPreview;
     Onizleme->setObjectName(QStringLiteral("Onizleme"));
     auto *previewSide = new QVBoxLayout;
-    previewSide->addLayout(fileRow);
+    previewSide->addLayout(fileRow.layout);
     previewSide->addWidget(Onizleme, 1);
 
     auto *body = new QHBoxLayout;
@@ -175,30 +150,14 @@ void TFrm_Excel::buildLayout()
 
 void TFrm_Excel::columnsChanged()
 {
-    QVector<int> picked;
-    for (int i = 0; i < columnEdits.size(); ++i) {
-        const int column = columnEdits.at(i)->value();
-        m_letters.at(i)->setText(sheet::columnLetters(column));
-        picked << column;
-    }
-    Onizleme->markColumns(picked);
+    // Every field names a column from 1, so each shows its letters and is marked.
+    sheet::showPickedColumns(columnEdits, m_letters, Onizleme);
 }
 
 bool TFrm_Excel::loadPreview(const QString &path)
 {
-    try {
-        ui::BusyCursor busy;
-        Onizleme->showSheet(sheet::readWorksheet(path));
-    } catch (const sheet::ReadError &e) {
-        Onizleme->setRowCount(0);
-        Onizleme->setColumnCount(0);
-        Dosya->clear();
-        m_path.clear();
-        ui::showError(e.sentence(), e.detail(), this);
+    if (!sheet::previewFile(path, Onizleme, Dosya, &m_path, this))
         return false;
-    }
-    m_path = path;
-    Dosya->setText(QDir::toNativeSeparators(path));
     columnsChanged();
     return true;
 }
@@ -225,27 +184,6 @@ void TFrm_Excel::cxButton1Click()
         if (path.isEmpty())
             return;
     }
-    // The hourglass and the progress box go before any message shows.
-    std::optional<ui::BusyCursor> busy(std::in_place);
-    auto progress = std::make_unique<sheet::ImportProgressBox>(this, QStringLiteral("Dosya okunuyor..."));
-    const auto finish = [&] {
-        progress.reset();
-        busy.reset();
-    };
-    const QString stopped = QStringLiteral("Aktarım durduruldu; hiçbir stok kartı eklenmedi.");
-    sheet::Worksheet ws;
-    try {
-        ws = sheet::readWorksheet(path, progress->readCallback());
-    } catch (const sheet::ReadCancelled &) {
-        finish();
-        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
-        return;
-    } catch (const sheet::ReadError &e) {
-        finish();
-        ui::showError(e.sentence(), e.detail(), this);
-        return;
-    }
-    progress->setLabel(QStringLiteral("Stok kartları aktarılıyor..."));
 
     sheet::ImportPlan plan;
     plan.table = QStringLiteral("STOK_KART");
@@ -264,41 +202,26 @@ void TFrm_Excel::cxButton1Click()
     plan.codeField = QStringLiteral("STOK_KODU");
 
     db::Dataset *cards = Frm_DataModule->Tbl_Stok_Kart;
-    sheet::ImportOutcome outcome;
-    try {
-        // A card the stock window is editing is stored first, as a new row would store it.
+    const sheet::ImportTexts texts{
+        QStringLiteral("Aktarım durduruldu; hiçbir stok kartı eklenmedi."),
+        QStringLiteral("Stok kartları aktarılıyor..."),
+        QStringLiteral("Aktarım yapılmadı; hiçbir stok kartı eklenmedi."),
+        QStringLiteral("Stok kartları aktarılamadı; hiçbir stok kartı eklenmedi."),
+        QStringLiteral("%1 stok kartı eklendi."),
+        QStringLiteral("\nStok adı boş olan %1 satır atlandı."),
+        QStringLiteral("\n%1 kartın stok kodu zaten kayıtlıydı (%2); bu kartlar da eklendi."),
+    };
+    // A card the stock window is editing is stored first, as a new row would store it.
+    const auto storeEditedCard = [cards] {
         if (cards->state() == db::DatasetState::Edit || cards->state() == db::DatasetState::Insert)
             cards->post();
-        outcome = sheet::importRows(ws, plan, Frm_DataModule->IBTransaction1, true, progress->callback());
-    } catch (const sheet::ImportRowError &e) {
-        finish();
-        warn(e.sentence() + QStringLiteral("\n\nAktarım yapılmadı; hiçbir stok kartı eklenmedi."), this);
+    };
+    if (!sheet::runImport(path, plan, Frm_DataModule->IBTransaction1, texts, this, storeEditedCard))
         return;
-    } catch (const db::DbError &e) {
-        finish();
-        ui::showError(QStringLiteral("Stok kartları aktarılamadı; hiçbir stok kartı eklenmedi."), e, this);
-        return;
-    }
-    if (outcome.cancelled) {
-        finish();
-        ui::showMessage(stopped, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
-        return;
-    }
-
-    QString text = QStringLiteral("Aktarım İşlemi Tamamlandı.\n\n%1 stok kartı eklendi.").arg(outcome.added);
-    if (outcome.skippedEmpty > 0)
-        text += QStringLiteral("\nStok adı boş olan %1 satır atlandı.").arg(outcome.skippedEmpty);
-    if (outcome.existingCodes > 0)
-        text += QStringLiteral("\n%1 kartın stok kodu zaten kayıtlıydı (%2); bu kartlar da eklendi.")
-                    .arg(outcome.existingCodes)
-                    .arg(outcome.existingSamples.join(QStringLiteral(", ")));
-    finish();
-    ui::showMessage(text, QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
     try {
         if (cards->isActive())
             cards->fullRefresh();
     } catch (const db::DbError &e) {
-        finish();
         ui::showError(QStringLiteral("Stok listesi yeniden okunamadı."), e, this);
     }
     accept();

@@ -5,6 +5,7 @@
 #include "AuditDialog.h"
 #include "ButtonKey.h"
 #include "DataGrid.h"
+#include "EntryForm.h"
 #include "Db.h"
 #include "EnterAsTab.h"
 #include "Formats.h"
@@ -39,9 +40,7 @@ InvoiceWindowMode invoiceMode = InvoiceWindowMode::None;
 void openInvoice(MovementWindows::InvoiceMode mode, QWidget *parent)
 {
     invoiceMode = mode == MovementWindows::InvoiceMode::Add ? InvoiceWindowMode::Add : InvoiceWindowMode::Change;
-    auto *window = new TFrm_Hareket_Detay(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    entry::runModal(new TFrm_Hareket_Detay(parent));
 }
 
 } // namespace movements
@@ -49,17 +48,7 @@ void openInvoice(MovementWindows::InvoiceMode mode, QWidget *parent)
 namespace {
 
 const QString kTotalFormat = QStringLiteral(",0.00 ;-,0.00 ");
-const QString kChoose = QStringLiteral("Seçiniz ...");
-
-db::Dataset *movement()
-{
-    return Frm_DataModule->Tbl_Cari_Hareket;
-}
-
-db::Dataset *account()
-{
-    return Frm_DataModule->Tbl_Cari_Hareket_Cari;
-}
+using namespace movements::entry;
 
 db::Dataset *lines()
 {
@@ -71,52 +60,11 @@ db::Dataset *breakdown()
     return Frm_DataModule->Tbl_Kdv_Toplam;
 }
 
-bool isEditing(const db::Dataset *ds)
-{
-    return ds->state() == db::DatasetState::Edit || ds->state() == db::DatasetState::Insert;
-}
-
-bool hasRow(const db::Dataset *ds)
-{
-    return ds->isActive() && !ds->isEmpty();
-}
-
-struct RecentField
-{
-    int list;
-    const char *field;
-};
-const RecentField kRecent[] = {
+const movements::entry::RecentFields kRecent = {
     {movements::MruOzelAlan1, "OZEL_KOD_1"},
     {movements::MruOzelAlan2, "OZEL_KOD_2"},
     {movements::MruOzelAlan3, "OZEL_KOD_3"},
 };
-
-QLabel *caption(const QString &text, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QLabel *valueLabel(const QString &name, const QColor &color = QColor(), bool bold = false)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (color.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
 
 QLineEdit *totalField(const QString &name)
 {
@@ -166,12 +114,10 @@ QString TFrm_Hareket_Detay::linesSql()
                           "ORDER BY ID                 ");
 }
 
-TFrm_Hareket_Detay::TFrm_Hareket_Detay(QWidget *parent) : QDialog(parent)
+TFrm_Hareket_Detay::TFrm_Hareket_Detay(QWidget *parent) : movements::EntryDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Hareket_Detay"));
     setWindowTitle(QStringLiteral("Fatura/Fiş İşlemler"));
-    // No title-bar buttons: the window is left through "Kaydet" or "Vazgeç" only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     // The lines follow this invoice again, whatever a statement report attached them to.
     db::Dataset *l = lines();
@@ -224,11 +170,7 @@ void TFrm_Hareket_Detay::buildLayout()
     ui::prepareEditor(ed1, ui::InputType::date());
     ed1->setFixedWidth(100);
     ed2 = new QComboBox;
-    ed2->setPlaceholderText(kChoose);
-    ed2->addItem(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Borç İşlemi"), QStringLiteral("B"));
-    ed2->addItem(style()->standardIcon(QStyle::SP_ArrowLeft), QStringLiteral("Alacak İşlemi"), QStringLiteral("A"));
-    ed2->addItem(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("-"), QStringLiteral("-"));
-    ed2->setCurrentIndex(-1);
+    movements::entry::fillSideBox(ed2);
     ed3 = new QLineEdit;
     ed3->setMaxLength(50);
     ed4 = new QLineEdit;
@@ -282,30 +224,10 @@ void TFrm_Hareket_Detay::buildLayout()
     auto *grids = new QHBoxLayout;
     auto *phones = new QGridLayout;
     phones->setVerticalSpacing(0);
-    lblTel1 = new QLabel;
-    lblTel2 = new QLabel;
-    lblFaks = new QLabel;
-    lblGsm = new QLabel;
-    const std::pair<const char16_t *, QLabel *> phoneRows[] = {
-        {u"Telefon 1 :", lblTel1}, {u"Telefon 2 :", lblTel2}, {u"Faks No   :", lblFaks}, {u"Gsm No    :", lblGsm}};
-    int r = 0;
-    for (const auto &[text, label] : phoneRows) {
-        phones->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
-        phones->addWidget(label, r++, 1);
-    }
     auto *totals = new QGridLayout;
     totals->setVerticalSpacing(0);
-    lblAlacak = valueLabel(QStringLiteral("TOPLAM_ALACAK"), Qt::blue, true);
-    lblBorc = valueLabel(QStringLiteral("TOPLAM_BORC"), Qt::red, true);
-    lblBakiye = valueLabel(QStringLiteral("TOPLAM_BAKIYE"), QColor(0, 128, 0), true);
-    lblBakiyeDurum = valueLabel(QStringLiteral("BAKIYE_DURUM"));
-    const std::pair<const char16_t *, QLabel *> totalRows[] = {
-        {u"Alacak :", lblAlacak}, {u"Borç :", lblBorc}, {u"Bakiye :", lblBakiye}, {u"Bakiye Durum :", lblBakiyeDurum}};
-    r = 0;
-    for (const auto &[text, label] : totalRows) {
-        totals->addWidget(new QLabel(QString::fromUtf16(text)), r, 0);
-        totals->addWidget(label, r++, 1);
-    }
+    addAccountRows(phones, totals,
+                   {&lblTel1, &lblTel2, &lblFaks, &lblGsm, &lblAlacak, &lblBorc, &lblBakiye, &lblBakiyeDurum});
     // A size smaller keeps telephones and totals side by side in the header's width.
     for (QLabel *label : header->findChildren<QLabel *>()) {
         if (label == lblUnvani)
@@ -378,7 +300,7 @@ void TFrm_Hareket_Detay::buildLayout()
                                                                  {u"İskonto Toplam :", edIskontoToplam},
                                                                  {u"Kdv Toplam :", edKdvToplam},
                                                                  {u"Genel Toplam :", edGenelToplam}};
-    r = 0;
+    int r = 0;
     for (const auto &[text, edit] : sumRows) {
         sums->addWidget(caption(QString::fromUtf16(text), true), r, 0, Qt::AlignRight);
         sums->addWidget(edit, r++, 1);
@@ -388,26 +310,12 @@ void TFrm_Hareket_Detay::buildLayout()
     root->addWidget(bottomBand);
 
     // --- button bar
-    auto *buttons = new QHBoxLayout;
     cxButton1 = new QPushButton(QStringLiteral("Yazdır"));
     cxButton2 = new QPushButton(QStringLiteral("Çıktı Tasarla"));
     cxButton3 = new QPushButton(QStringLiteral("Kayıt Bilgisi"));
     cxButton4 = new QPushButton(QStringLiteral("Kaydet"));
     cxButton5 = new QPushButton(QStringLiteral("Vazgeç"));
-    int n = 1;
-    for (QPushButton *b : {cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}) {
-        b->setObjectName(QStringLiteral("cxButton%1").arg(n++));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::ClickFocus);
-        b->setMinimumWidth(95);
-    }
-    buttons->addWidget(cxButton1);
-    buttons->addWidget(cxButton2);
-    buttons->addWidget(cxButton3);
-    buttons->addStretch(1);
-    buttons->addWidget(cxButton4);
-    buttons->addWidget(cxButton5);
-    root->addLayout(buttons);
+    root->addLayout(movements::entry::buttonBar({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}));
 
     QWidget *const editors[] = {ed1, ed2, ed3, ed4, ed5, ed6, ed7, ed8};
     for (int i = 0; i < 8; ++i)
@@ -434,16 +342,10 @@ void TFrm_Hareket_Detay::wireEditors()
         connect(edit, &QLineEdit::textEdited, this,
                 [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
     }
-    for (const RecentField &entry : kRecent) {
-        ui::RecentValueEdit *edit = recentEditor(entry.list);
-        const QString name = QString::fromLatin1(entry.field);
-        const int list = entry.list;
-        connect(edit->comboBox()->lineEdit(), &QLineEdit::textEdited, this,
-                [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
-        connect(edit, &ui::RecentValueEdit::valueAccepted, this,
-                [this, name, edit] { setPending(name, db::values::textOrNull(edit->text())); });
-        connect(edit, &ui::RecentValueEdit::ellipsisClicked, this, [this, list] { RecentPropertiesButtonClick(list); });
-    }
+    movements::entry::wireRecentEditors(
+        this, kRecent, [this](int list) { return recentEditor(list); },
+        [this](const QString &field, const QVariant &value) { setPending(field, value); },
+        [this](int list) { RecentPropertiesButtonClick(list); });
     connect(edNotlar, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
             setPending(QStringLiteral("NOTLAR"), db::values::noteOrNull(edNotlar->toPlainText()));
@@ -555,22 +457,10 @@ void TFrm_Hareket_Detay::setUpBreakdown()
     cxGrid2->setDataset(breakdown());
 }
 
-void TFrm_Hareket_Detay::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TFrm_Hareket_Detay::FormShow()
 {
-    QLabel *captions[] = {Label5, Label6, Label7};
-    for (int i = 0; i < 3; ++i)
-        captions[i]->setText(movements::customFieldCaption(i + 1));
-    for (const RecentField &entry : kRecent)
-        recentEditor(entry.list)->loadFromFile(movements::recentListFile(entry.list));
+    movements::entry::showCustomCaptions(Label5, Label6, Label7);
+    movements::entry::loadRecentLists(kRecent, [this](int list) { return recentEditor(list); });
     loadRecord();
     ed1->setFocus();
 }
@@ -618,15 +508,8 @@ void TFrm_Hareket_Detay::showTotals()
 
 void TFrm_Hareket_Detay::loadHeader()
 {
-    const bool has = hasRow(account());
-    auto text = [&](const char *field) {
-        return has ? account()->field(QString::fromLatin1(field)).asString() : QString();
-    };
-    lblUnvani->setText(text("UNVANI"));
-    lblAdres1->setText(text("ADRES_1"));
-    lblAdres2->setText(text("ADRES_2"));
-    movements::showAccountValues(account(),
-                                 {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
+    showAccountHeader(lblUnvani, lblAdres1, lblAdres2,
+                      {lblTel1, lblTel2, lblFaks, lblGsm, lblAlacak, lblBorc, lblBakiye, lblBakiyeDurum});
 }
 
 void TFrm_Hareket_Detay::setPending(const QString &field, const QVariant &value)
@@ -778,12 +661,8 @@ void TFrm_Hareket_Detay::cxButton4Click()
 {
     if (!settleEdits())
         return;
-    if (!hasMovement() || movement()->field(QStringLiteral("BORC_ALACAK")).isNull()) {
-        ui::showMessage(QStringLiteral("İşlem Türü Seçiniz !"), QStringLiteral("Uyarı"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
-        ed2->setFocus();
+    if (!sideChosen(ed2, this))
         return;
-    }
     const bool adding = movements::invoiceMode != movements::InvoiceWindowMode::Change;
     setPending(adding ? QStringLiteral("EKLEYEN") : QStringLiteral("DUZENLEYEN"), currentUserName());
     setPending(adding ? QStringLiteral("EKLEME_TARIH") : QStringLiteral("DUZENLEME_TARIH"), QDateTime::currentDateTime());
@@ -800,13 +679,10 @@ void TFrm_Hareket_Detay::cxButton4Click()
     const QVariant saved = movement()->value(QStringLiteral("ID"));
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
-        movement()->fullRefresh();
-        if (!db::values::equal(movement()->value(QStringLiteral("ID")), saved))
-            movement()->locate(QStringLiteral("ID"), saved);
+        refetchMovement(saved);
         rereadAccountKeeping(saved);
     }
-    for (const RecentField &entry : kRecent)
-        recentEditor(entry.list)->saveToFile(movements::recentListFile(entry.list));
+    movements::entry::saveRecentLists(kRecent, [this](int list) { return recentEditor(list); });
     accept();
 }
 
@@ -860,14 +736,6 @@ bool TFrm_Hareket_Detay::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrm_Hareket_Detay::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: it is left only through "Kaydet" or "Vazgeç".
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Hareket_Detay::done(int result)

@@ -2,7 +2,7 @@
 
 #include "TypedInput.h"
 
-#include <QDialog>
+#include "EntryForm.h"
 #include <QVariant>
 
 #include <vector>
@@ -27,7 +27,7 @@ class RecentValueEdit;
 // change is stored in the movement transaction at once and read back, so the
 // line amounts, the totals and the breakdown shown are what the company
 // database computed; "Kaydet" commits, "Vazgeç" rolls everything back.
-class TFrm_Hareket_Detay : public QDialog
+class TFrm_Hareket_Detay : public movements::EntryDialog
 {
     Q_OBJECT
 public:
@@ -81,7 +81,7 @@ public:
     QPushButton *cxButton5;       // "Vazgeç"
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void SatirEkleClick();
     void BosSatirEkleClick();
     void SatirSilClick();
@@ -106,8 +106,6 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -133,7 +131,6 @@ private:
         QString field;
     };
     std::vector<TypedEditor> m_dateEditors;
-    bool m_shown = false;
     bool m_loading = false;
     bool m_settled = false;
     bool m_lineQueued = false;

@@ -10,7 +10,12 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QProgressDialog;
+class QPushButton;
+class QSpinBox;
 
 namespace sheet {
 
@@ -49,5 +54,48 @@ public:
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
 };
+
+// The row above a preview: "Dosya :", the chosen file (read only, named
+// "Dosya") and "Dosya Seç..." (named "DosyaSec").
+struct SheetFileRow
+{
+    QLineEdit *file;
+    QPushButton *choose;
+    QHBoxLayout *layout;
+};
+SheetFileRow makeFileRow();
+
+// A column number field (objects cxSpinEditN and HarfN) and the label that
+// shows its column's letters.
+QSpinBox *makeColumnEdit(int number, int minimum, int initial, QLabel **letter);
+// A row number field, 1 to the last row a sheet may have.
+QSpinBox *makeRowEdit(const QString &name);
+
+// Reads the file into the preview, names it in `file` and keeps it in `chosen`.
+// When it does not read, the preview, `file` and `chosen` are emptied and the
+// reason is shown; false then.
+bool previewFile(const QString &path, SheetPreview *preview, QLineEdit *file, QString *chosen, QWidget *parent);
+// Shows each column field's letters beside it (none for a column left out,
+// below 1) and marks the picked columns in the preview.
+void showPickedColumns(const QVector<QSpinBox *> &edits, const QVector<QLabel *> &letters, SheetPreview *preview);
+
+// What an import window says, in its own words.
+struct ImportTexts
+{
+    QString stopped;      // the import was cancelled, nothing added
+    QString importing;    // the progress label while rows are stored
+    QString refused;      // after a row's reason: nothing added
+    QString failed;       // the database refused: nothing added
+    QString added;        // "%1 ... eklendi."
+    QString skippedEmpty; // "\n... %1 satır atlandı."
+    QString existing;     // "\n%1 ... zaten kayıtlıydı (%2); ..."
+};
+
+// Reads the file and imports its rows by the plan, all or nothing, committing
+// `transaction`; the progress box (with "Vazgeç") stands meanwhile and every
+// outcome is told. `beforeImport` runs first, its database errors told as the
+// import's. True when the rows were imported.
+bool runImport(const QString &path, const ImportPlan &plan, db::Transaction *transaction, const ImportTexts &texts,
+               QWidget *parent, const std::function<void()> &beforeImport = {});
 
 } // namespace sheet
