@@ -4,6 +4,8 @@
 #include "TFrm_DataModule_Rapor.h"
 
 #include "Db.h"
+#include "Decimal.h"
+#include "Sheet.h"
 #include "DbError.h"
 #include "PreparedReport.h"
 #include "ReportError.h"
@@ -90,7 +92,35 @@ bool isDeviceName(const QString &base)
     return device.match(base).hasMatch();
 }
 
+// Writes the index of the files written; an error message when it cannot.
+QString writeIndex(const BatchRequest &request, BatchResult &result, QSet<QString> &taken)
+{
+    sheet::Table table;
+    table.sheetName = QStringLiteral("Liste");
+    table.headers = batchIndexCaptions();
+    table.numberFormats = {QString(), QString(), QStringLiteral("#,##0.00")};
+    for (const BatchFile &f : result.files)
+        table.rows.push_back({f.code, f.title, f.balance, f.side, f.email, QFileInfo(f.path).fileName(), f.pages});
+    const QString path = uniqueDocumentPath(request.folder, QStringLiteral("liste"), request.overwrite, taken,
+                                            QStringLiteral(".xlsx"));
+    try {
+        sheet::writeXlsx(path, table);
+    } catch (const std::exception &e) {
+        if (result.error.isEmpty())
+            result.errorDetail = QString::fromUtf8(e.what());
+        return QStringLiteral("Belge listesi (liste.xlsx) yazılamadı.");
+    }
+    result.indexPath = path;
+    return QString();
+}
+
 } // namespace
+
+QStringList batchIndexCaptions()
+{
+    return {QStringLiteral("Cari Kodu"), QStringLiteral("Ünvanı"), QStringLiteral("Bakiye"), QStringLiteral("B/A"),
+            QStringLiteral("E-Posta"), QStringLiteral("Dosya"), QStringLiteral("Sayfa")};
+}
 
 QString batchDocumentCaption(BatchDocument kind)
 {
@@ -196,11 +226,12 @@ QString documentBaseName(const QString &code, const QString &title)
     return safe;
 }
 
-QString uniqueDocumentPath(const QString &folder, const QString &baseName, bool overwrite, QSet<QString> &taken)
+QString uniqueDocumentPath(const QString &folder, const QString &baseName, bool overwrite, QSet<QString> &taken,
+                           const QString &extension)
 {
     const QDir dir(folder);
     for (int n = 1;; ++n) {
-        const QString file = n == 1 ? baseName + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(baseName).arg(n);
+        const QString file = n == 1 ? baseName + extension : QStringLiteral("%1 (%2)%3").arg(baseName).arg(n).arg(extension);
         const QString key = file.toLower();
         if (taken.contains(key))
             continue;
@@ -212,22 +243,24 @@ QString uniqueDocumentPath(const QString &folder, const QString &baseName, bool 
     }
 }
 
-BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress &progress, const BatchPrepared &prepared)
+namespace {
+
+void runDocuments(const BatchRequest &request, const BatchProgress &progress, const BatchPrepared &prepared,
+                  BatchResult &result, QSet<QString> &taken)
 {
-    BatchResult result;
     const DocumentPlan doc = documentPlan(request.kind);
     const bool period = batchDocumentNeedsPeriod(request.kind);
     if (period && (!request.periodFrom.isValid() || !request.periodTo.isValid())) {
         result.error = QStringLiteral("Dönemin başlangıç ve bitiş tarihlerini girin.");
-        return result;
+        return;
     }
     if (period && request.periodFrom > request.periodTo) {
         result.error = QStringLiteral("Dönemin başlangıç tarihi bitiş tarihinden sonra olamaz.");
-        return result;
+        return;
     }
     result.error = checkOutputFolder(request.folder);
     if (!result.error.isEmpty())
-        return result;
+        return;
 
     TFrm_DataModule *d = Frm_DataModule;
     TFrm_DataModule_Rapor *module = reportModule();
@@ -235,7 +268,7 @@ BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress
     if (!engine->loadFromFile(TFrm_DataModule_Rapor::templatePath(doc.templateFile))) {
         result.error = QStringLiteral("%1 şablonu açılamadı.").arg(doc.templateFile);
         result.errorDetail = engine->errorText();
-        return result;
+        return;
     }
     RunGuard guard(module);
     // The period the single report takes from its filter window.
@@ -250,7 +283,6 @@ BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress
     if (!company && Frm_DataModule_Firma && Frm_DataModule_Firma->Ds_Firmalar)
         company = Frm_DataModule_Firma->Ds_Firmalar->dataset();
 
-    QSet<QString> taken;
     const int total = int(request.accounts.size());
     for (int i = 0; i < total; ++i) {
         const QVariant account = request.accounts.at(i);
@@ -272,9 +304,17 @@ BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress
                 continue; // the account was deleted since it was chosen
             file.code = d->Tbl_Rapor_Ust->value(QStringLiteral("CARI_KODU")).toString().trimmed();
             file.title = d->Tbl_Rapor_Ust->value(QStringLiteral("UNVANI")).toString().trimmed();
+            file.email = d->Tbl_Rapor_Ust->value(QStringLiteral("EMAIL")).toString().trimmed();
+            file.side = d->Tbl_Rapor_Ust->value(QStringLiteral("BAKIYE_DURUM")).toString().trimmed();
+            file.balance = d->Tbl_Rapor_Ust->value(QStringLiteral("TOPLAM_BAKIYE"));
+            if (file.balance.metaType() == QMetaType::fromType<db::Decimal>()) {
+                const db::Decimal amount = file.balance.value<db::Decimal>();
+                if (amount.isNegative())
+                    file.balance = QVariant::fromValue(-amount);
+            }
             if (progress && !progress(i, total, accountLabel(file.code, file.title))) {
                 result.stopped = true;
-                return result;
+                return;
             }
             if (doc.needsMovements && d->Tbl_Rapor_Alt->isEmpty()) {
                 result.skipped << accountLabel(file.code, file.title);
@@ -300,7 +340,7 @@ BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress
                 QFile::remove(part);
                 result.error = QStringLiteral("%1 için belge yazılamadı.").arg(accountLabel(file.code, file.title));
                 result.errorDetail = error;
-                return result;
+                return;
             }
             if (QFileInfo::exists(file.path))
                 QFile::remove(file.path);
@@ -308,21 +348,36 @@ BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress
                 QFile::remove(part);
                 result.error = QStringLiteral("%1 için belge yazılamadı.").arg(accountLabel(file.code, file.title));
                 result.errorDetail = QDir::toNativeSeparators(file.path);
-                return result;
+                return;
             }
             result.files << file;
         } catch (const report::ReportError &e) {
             result.error = QStringLiteral("%1 için belge hazırlanamadı.").arg(accountLabel(file.code, file.title));
             result.errorDetail = e.message();
-            return result;
+            return;
         } catch (const db::DbError &e) {
             result.error = QStringLiteral("Cari bilgileri okunamadı.");
             result.errorDetail = e.text();
-            return result;
+            return;
         }
     }
     if (progress)
         progress(total, total, QString());
+}
+
+} // namespace
+
+BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress &progress, const BatchPrepared &prepared)
+{
+    BatchResult result;
+    QSet<QString> taken;
+    runDocuments(request, progress, prepared, result, taken);
+    // Nothing ran when the request or the folder was refused.
+    if (result.files.isEmpty() && !result.error.isEmpty())
+        return result;
+    const QString error = writeIndex(request, result, taken);
+    if (result.error.isEmpty())
+        result.error = error;
     return result;
 }
 

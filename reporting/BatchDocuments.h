@@ -68,6 +68,9 @@ struct BatchFile
     QVariant account;
     QString code;
     QString title;
+    QVariant balance; // the balance without its sign (TOPLAM_BAKIYE)
+    QString side;     // BAKIYE_DURUM: B debtor, A creditor, K settled
+    QString email;
     QString path;
     int pages = 0;
 };
@@ -75,6 +78,7 @@ struct BatchFile
 struct BatchResult
 {
     QList<BatchFile> files;  // written, in the order of the request
+    QString indexPath;       // the list of the files written (liste.xlsx), also after a stop or a failure
     QStringList skipped;     // "<code> <title>" of accounts without movements (the documents that list them)
     bool stopped = false;    // the progress asked to stop
     QString error;           // a Turkish sentence; empty when nothing failed
@@ -101,11 +105,17 @@ QString documentBaseName(const QString &code, const QString &title);
 // A path in `folder` for `baseName`.pdf not in `taken` (compared without
 // letter case, as Windows and macOS do) and, unless `overwrite`, not an
 // existing file: "name (2).pdf", "name (3).pdf" ... The path is added to `taken`.
-QString uniqueDocumentPath(const QString &folder, const QString &baseName, bool overwrite, QSet<QString> &taken);
+QString uniqueDocumentPath(const QString &folder, const QString &baseName, bool overwrite, QSet<QString> &taken,
+                           const QString &extension = QStringLiteral(".pdf"));
+
+// The index's captions, as liste.xlsx carries them.
+QStringList batchIndexCaptions();
 
 // Writes the documents on the main data module's report datasets and the
-// report module's engine. The folder and the template are checked before any
-// account runs.
+// report module's engine, and beside them the index liste.xlsx (code, title,
+// balance, B/A, e-mail, file name, pages) for a mail merge; an existing
+// index is kept unless overwriting, the new one numbered. The folder and the
+// template are checked before any account runs.
 BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress &progress = {},
                                 const BatchPrepared &prepared = {});
 

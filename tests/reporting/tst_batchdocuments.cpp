@@ -7,6 +7,7 @@
 #include "Db.h"
 #include "PreparedReport.h"
 #include "Schema.h"
+#include "SheetReader.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Rapor.h"
 
@@ -98,7 +99,7 @@ private:
 
     QStringList pdfs() const
     {
-        return QDir(m_out->path()).entryList({QStringLiteral("*")}, QDir::Files, QDir::Name);
+        return QDir(m_out->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     }
 
 private Q_SLOTS:
@@ -213,6 +214,35 @@ private Q_SLOTS:
         QVERIFY2(!y.contains(QLatin1String("Fr_")), qPrintable(y));
     }
 
+    // The index lists the files written, for a mail merge; a second run keeps the first index.
+    void indexListsTheFiles()
+    {
+        m_company->exec(QStringLiteral("update CARI_KART set EMAIL = 'muhasebe@isik.com.tr' where ID = 3"));
+        BatchResult r = writeBatchDocuments(request(BatchDocument::Statement, {1, 3}));
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error + u' ' + r.errorDetail));
+        QCOMPARE(QFileInfo(r.indexPath).fileName(), QStringLiteral("liste.xlsx"));
+        const sheet::Worksheet w = sheet::readWorksheet(r.indexPath);
+        QCOMPARE(w.rowCount(), 3);
+        QStringList captions;
+        for (int c = 1; c <= 7; ++c)
+            captions << w.cell(1, c);
+        QCOMPARE(captions, batchIndexCaptions());
+        auto row = [&w](int r) {
+            QStringList cells;
+            for (int c = 1; c <= 7; ++c)
+                cells << w.cell(r, c);
+            return cells.join(u';');
+        };
+        QCOMPARE(row(2), QStringLiteral("120.01.001;Yıldız Gıda San. ve Tic. Ltd. Şti.;215,44;B;;"
+                                        "120.01.001 Yıldız Gıda San. ve Tic. Ltd. Şti..pdf;%1").arg(r.files.at(0).pages));
+        QCOMPARE(row(3), QStringLiteral("320.01.001;Işık Ambalaj A.Ş.;1000;A;muhasebe@isik.com.tr;"
+                                        "320.01.001 Işık Ambalaj A.Ş..pdf;%1").arg(r.files.at(1).pages));
+
+        r = writeBatchDocuments(request(BatchDocument::Statement, {1}));
+        QCOMPARE(QFileInfo(r.indexPath).fileName(), QStringLiteral("liste (2).xlsx"));
+        QCOMPARE(sheet::readWorksheet(r.indexPath).rowCount(), 2);
+    }
+
     // The statement of an account without movements is left out and named.
     void accountWithoutMovementsIsSkipped()
     {
@@ -290,6 +320,7 @@ private Q_SLOTS:
         QCOMPARE(told, (QList<int>{0, 1, 2}));
         QCOMPARE(r.files.size(), 2);
         QCOMPARE(pdfs(), (QStringList{"120.01.001 Yıldız Gıda San. ve Tic. Ltd. Şti..pdf", "120.01.002 Öztürk Yapı Malzemeleri.pdf"}));
+        QCOMPARE(sheet::readWorksheet(r.indexPath).rowCount(), 3);
     }
 
     // A folder that cannot take files is told before any account runs.
@@ -338,7 +369,7 @@ private Q_SLOTS:
         req.folder = m_out->path() + QStringLiteral("/2025/Ocak");
         const BatchResult r = writeBatchDocuments(req);
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-        QCOMPARE(QDir(req.folder).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(req.folder).entryList(QDir::Files, QDir::Name), (QStringList{"120.01.001 Yıldız Gıda San. ve Tic. Ltd. Şti..pdf", "liste.xlsx"}));
     }
 };
 
