@@ -371,6 +371,7 @@ private Q_SLOTS:
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QCOMPARE(QDir(req.folder).entryList(QDir::Files, QDir::Name), (QStringList{"120.01.001 Yıldız Gıda San. ve Tic. Ltd. Şti..pdf", "liste.xlsx"}));
     }
+
 };
 
 QTEST_MAIN(TestBatchDocuments)
