@@ -8,6 +8,7 @@
 #include "Db.h"
 #include "MessageBox.h"
 #include "TFrm_DataModule.h"
+#include "TFrm_Toplu_Belge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -321,6 +322,9 @@ void AccountsPage::buildMenus()
         connect(action, &QAction::triggered, this, [this, number] { RaporClick(number); });
     }
     raporlarMenu->addAction(QStringLiteral("Çıktı Tasarla"), this, &AccountsPage::CiktiTasarlaClick);
+    // Statements and letters for many accounts at once, as PDF files.
+    raporlarMenu->addSeparator();
+    raporlarMenu->addAction(QStringLiteral("Toplu Belge Oluştur"), this, [this] { reporting::openBatchDocuments(this); });
     Raporlar->setMenu(raporlarMenu);
 
     gridMenu = new QMenu(this);
