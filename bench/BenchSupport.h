@@ -1,11 +1,14 @@
 #pragma once
 // What the benchmark programs share: an empty company database from the real
-// schema (forced writes off, as for tests) and the process's peak memory.
+// schema (forced writes off, as for tests), the process's peak memory, and the
+// result lines `bench/run` gathers into its table.
 
 #include "Db.h"
 #include "Schema.h"
 
 #include <QString>
+
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace bench {
@@ -24,6 +27,29 @@ inline double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// One row of bench/run's table: our figure against the raw database operation
+// the screen needs, measured in the same run. Times are in milliseconds (lower
+// is better, the goal is the largest ratio allowed); rates are in rows per
+// second (higher is better, the goal is the smallest ratio allowed).
+enum class Better { Lower, Higher };
+
+inline void reportRatio(const char *measure, double ours, double anchor, Better better, double goal)
+{
+    const double ratio = anchor > 0 ? ours / anchor : 0;
+    const bool met = better == Better::Lower ? ratio <= goal : ratio >= goal;
+    const char *unit = better == Better::Lower ? "ms" : "rows/s";
+    std::printf("@row\t%s\t%.1f %s\t%.1f %s\t%.2f\t%s %.2f\t%s\n", measure, ours, unit, anchor, unit, ratio,
+                better == Better::Lower ? "<=" : ">=", goal, met ? "yes" : "no");
+    std::fflush(stdout);
+}
+
+// The program's peak memory as a line of bench/run's table; call it last.
+inline void reportPeak(const char *program)
+{
+    std::printf("@peak\t%s\t%.0f MB\n", program, peakMegabytes());
+    std::fflush(stdout);
 }
 
 } // namespace bench
