@@ -139,6 +139,8 @@ void movementReport(MovementMenu menu, const QString &entry, QWidget *parent)
         return;
     }
 
+    // The statement lists the movements by date, whatever order the grid shows them in.
+    db::StatementOrder byDate(movements);
     OpenedDatasets opened;
     if (stock)
         opened.openSlipLines(dm()->Ds_Cari_Hareket, stockStatementSlipLinesSql());

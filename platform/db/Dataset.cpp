@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Query.h"
+#include "SqlText.h"
 #include "Transaction.h"
 #include "Values.h"
 
@@ -304,14 +305,114 @@ void Dataset::prepare()
 {
     if (m_selectSql.trimmed().isEmpty())
         throw DbError(QStringLiteral("Sorgu metni boş."));
-    if (!m_selectStmt)
-        m_selectStmt = std::make_unique<Statement>(m_transaction, m_selectSql);
+    if (!m_selectStmt) {
+        m_serverOrdered = false;
+        const QString ordered = orderedSelectSql();
+        m_selectStmt = std::make_unique<Statement>(m_transaction, ordered.isEmpty() ? m_selectSql : ordered);
+        m_serverOrdered = !ordered.isEmpty();
+        m_preparedOrder = m_serverOrder;
+    }
+}
+
+// The select with the server order in place of its own ORDER BY, by column
+// position (a column's alias need not be a name the ORDER BY can use); empty
+// when the statement keeps its own order. While none of the keys is the row's
+// key, the statement's own order follows them, so rows equal on the keys keep
+// the order the statement gives them.
+QString Dataset::orderedSelectSql()
+{
+    if (m_serverOrder.isEmpty())
+        return {};
+    const auto split = splitOrderBy(m_selectSql);
+    if (!split)
+        return {};
+    const QVector<ColumnInfo> columns = Statement(m_transaction, m_selectSql).columns();
+    const QString key = keyFieldName();
+    const QString keyTable = m_modifyTable;
+    QStringList keys;
+    bool unique = false;
+    for (const OrderKey &k : std::as_const(m_serverOrder)) {
+        int position = -1;
+        for (int i = 0; i < columns.size() && position < 0; ++i) {
+            if (columns[i].name.compare(k.field, Qt::CaseInsensitive) == 0)
+                position = i;
+        }
+        if (position < 0 || columns[position].type == 520 /* blob */)
+            return {};
+        keys << QString::number(position + 1) + (k.descending ? QStringLiteral(" desc") : QString());
+        const ColumnInfo &c = columns[position];
+        if (!key.isEmpty() && c.field.compare(key, Qt::CaseInsensitive) == 0
+            && (keyTable.isEmpty() || c.relation.compare(keyTable, Qt::CaseInsensitive) == 0))
+            unique = true;
+    }
+    if (!unique && !split->orderBy.isEmpty())
+        keys << split->orderBy;
+    return split->body + QStringLiteral("\norder by ") + keys.join(QStringLiteral(", "));
+}
+
+QString Dataset::keyFieldName() const
+{
+    if (!m_modifyTable.isEmpty())
+        return m_modifyKey;
+    if (!m_generatorKey.isEmpty())
+        return m_generatorKey;
+    return QStringLiteral("ID");
+}
+
+bool Dataset::canOrderOnServer() const
+{
+    return splitOrderBy(m_selectSql).has_value();
+}
+
+void Dataset::setServerOrder(const QVector<OrderKey> &keys)
+{
+    // The open cursor keeps its statement; the next open prepares the new one.
+    m_serverOrder = keys;
+}
+
+StatementOrder::StatementOrder(Dataset *dataset) : m_dataset(dataset)
+{
+    if (!dataset || !dataset->isActive() || dataset->appliedServerOrder().isEmpty())
+        return;
+    m_order = dataset->serverOrder();
+    dataset->setServerOrder({});
+    dataset->reopenOnSameRecord();
+}
+
+StatementOrder::~StatementOrder()
+{
+    if (!m_dataset || m_order.isEmpty())
+        return;
+    m_dataset->setServerOrder(m_order);
+    if (!m_dataset->isActive())
+        return;
+    try {
+        m_dataset->reopenOnSameRecord();
+    } catch (const DbError &) {
+        // The rows stay in the statement's order; a grid on them sorts them itself.
+    }
+}
+
+void Dataset::reopenOnSameRecord()
+{
+    postDetails();
+    if (isEditing())
+        post();
+    const QString key = keyFieldName();
+    const QVariant at = isActive() && !isEmpty() && fieldIndex(key) >= 0 ? value(key) : QVariant();
+    close();
+    open();
+    if (at.isValid() && fieldIndex(key) >= 0)
+        locate(key, at);
 }
 
 void Dataset::open()
 {
     if (isActive())
         return;
+    // A server order set since the statement was prepared takes effect now.
+    if (m_selectStmt && m_preparedOrder != m_serverOrder)
+        m_selectStmt.reset();
     prepare();
     m_selectStmt->clearParams();
     fillMasterParams(*m_selectStmt);

@@ -23,6 +23,17 @@ class Transaction;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
+// One key of the order a dataset asks the server for: a column of its select, by name.
+struct OrderKey
+{
+    QString field;
+    bool descending = false;
+    friend bool operator==(const OrderKey &a, const OrderKey &b)
+    {
+        return a.descending == b.descending && a.field.compare(b.field, Qt::CaseInsensitive) == 0;
+    }
+};
+
 // A handle on one column of a dataset's current row.
 class Field
 {
@@ -127,6 +138,22 @@ public:
     DatasetState state() const { return m_state; }
     // Re-runs the select and returns to the same record number (or the last row).
     void fullRefresh();
+
+    // --- server order: rows come back sorted by the server, so a list shows its
+    // first rows before the rest are fetched. The keys replace the select's own
+    // ORDER BY from the next open on (an empty list restores it). A statement whose
+    // order cannot be changed without changing its rows (FIRST, ROWS, UNION, ...),
+    // a key that is not a column of the select, or a blob key leaves the statement
+    // as it is.
+    void setServerOrder(const QVector<OrderKey> &keys);
+    const QVector<OrderKey> &serverOrder() const { return m_serverOrder; }
+    // Whether the select can be put in another order without changing its rows.
+    bool canOrderOnServer() const;
+    // The order the rows of the last open came in: empty when it was the statement's own.
+    QVector<OrderKey> appliedServerOrder() const { return m_serverOrdered ? m_preparedOrder : QVector<OrderKey>(); }
+    // Re-runs the select (in the server order now set) and stays on the same
+    // record when the dataset has a key column.
+    void reopenOnSameRecord();
     // Re-reads the current row through the refresh statement; pending edits are posted first.
     void refresh();
 
@@ -231,6 +258,8 @@ private:
     bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
     Row storedCurrentRow() const { return m_rows.row(m_view[m_current]); }
     QVariant drawGeneratorValue();
+    QString orderedSelectSql();
+    QString keyFieldName() const;
 
     Transaction *m_transaction;
     QString m_selectSql, m_insertSql, m_updateSql, m_deleteSql, m_refreshSql;
@@ -244,6 +273,9 @@ private:
     QString m_generator, m_generatorKey;
     bool m_readOnly = false;
     QVariantMap m_params;
+    QVector<OrderKey> m_serverOrder;
+    QVector<OrderKey> m_preparedOrder; // the server order the select statement was prepared with
+    bool m_serverOrdered = false;      // and whether the statement could take it
     QPointer<DataSource> m_master;
     QList<QPointer<DataSource>> m_sources; // sources following this dataset
     QMetaObject::Connection m_masterConnection;
@@ -262,6 +294,22 @@ private:
     Row m_editRow;            // the current row while it is edited or inserted; stored on post
     Row m_oldRow;             // values before edit / as last stored
     QVariantMap m_masterValues; // parameter values the master filled at the last open
+};
+
+// For as long as it lives, a dataset's rows come in its statement's own order
+// (a report prints them so), whatever order a grid had the server give them;
+// that order comes back afterwards, on the same record.
+class StatementOrder
+{
+public:
+    explicit StatementOrder(Dataset *dataset);
+    ~StatementOrder();
+    StatementOrder(const StatementOrder &) = delete;
+    StatementOrder &operator=(const StatementOrder &) = delete;
+
+private:
+    QPointer<Dataset> m_dataset;
+    QVector<OrderKey> m_order;
 };
 
 // The link a detail dataset or a view follows: it reports the master's

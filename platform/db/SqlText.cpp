@@ -1,6 +1,7 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
+#include <QVector>
 
 namespace db {
 
@@ -141,6 +142,64 @@ QStringList splitScript(const QString &script)
     }
     flush(current);
     return statements;
+}
+
+std::optional<SelectOrder> splitOrderBy(const QString &select)
+{
+    // The words at the statement's top level (outside parentheses, literals and
+    // comments), upper case, with where each starts.
+    struct Word
+    {
+        QString text;
+        int start;
+    };
+    QVector<Word> words;
+    int depth = 0;
+    int i = 0;
+    while (i < select.size()) {
+        const QChar c = select[i];
+        if (c == u'\'' || c == u'"') {
+            i = skipQuoted(select, i, c);
+        } else if ((c == u'-' || c == u'/') && skipComment(select, i) != i) {
+            i = skipComment(select, i);
+        } else if (c == u'(') {
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            --depth;
+            ++i;
+        } else if (c == u';') {
+            return std::nullopt;
+        } else if (isNameStart(c) && (i == 0 || !isNameChar(select[i - 1])) && (i == 0 || select[i - 1] != u':')) {
+            int j = i + 1;
+            while (j < select.size() && isNameChar(select[j]))
+                ++j;
+            if (depth == 0)
+                words.append({select.mid(i, j - i).toUpper(), i});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (depth != 0 || words.isEmpty() || words.first().text != QLatin1String("SELECT"))
+        return std::nullopt;
+    static const QStringList refused = {QStringLiteral("FIRST"), QStringLiteral("SKIP"),   QStringLiteral("ROWS"),
+                                        QStringLiteral("OFFSET"), QStringLiteral("FETCH"), QStringLiteral("UNION"),
+                                        QStringLiteral("PLAN"),   QStringLiteral("FOR"),   QStringLiteral("WITH")};
+    int orderAt = -1;
+    for (int w = 0; w < words.size(); ++w) {
+        if (refused.contains(words[w].text))
+            return std::nullopt;
+        if (words[w].text == QLatin1String("ORDER") && w + 1 < words.size() && words[w + 1].text == QLatin1String("BY")) {
+            if (orderAt >= 0)
+                return std::nullopt;
+            orderAt = w;
+        }
+    }
+    if (orderAt < 0)
+        return SelectOrder{select.trimmed(), QString()};
+    return SelectOrder{select.left(words[orderAt].start).trimmed(),
+                       select.mid(words[orderAt + 1].start + 2).trimmed()};
 }
 
 } // namespace db

@@ -127,11 +127,33 @@ void DatasetModel::resetFromDataset()
     m_order.clear();
     m_inverse.clear();
     m_rowCount = 0;
+    m_serverSorted = false;
     if (!m_dataset || !m_dataset->isActive())
         return;
-    if (isSorted())
-        sortAllRows();
+    if (isSorted()) {
+        // Rows the server sorted come in the order shown; others are sorted here, all of them.
+        const QVector<db::OrderKey> applied = m_dataset->appliedServerOrder();
+        m_serverSorted = !applied.isEmpty() && applied == serverKeys();
+        if (!m_serverSorted)
+            sortAllRows();
+    }
     m_rowCount = m_dataset->fetchedCount();
+}
+
+// The sort keys as the server can take them: each shows a field of the select,
+// and the select can be put in another order. Empty when the rows are sorted here.
+QVector<db::OrderKey> DatasetModel::serverKeys() const
+{
+    QVector<db::OrderKey> keys;
+    if (!m_dataset || !m_dataset->canOrderOnServer())
+        return keys;
+    for (const auto &k : m_sortKeys) {
+        const Column &c = m_columns[k.column];
+        if (c.computedValue || m_fieldIndex.value(k.column, -1) < 0)
+            return {};
+        keys.append({c.field, k.order == Qt::DescendingOrder});
+    }
+    return keys;
 }
 
 // Call between begin and end of a model reset.
@@ -162,22 +184,19 @@ void DatasetModel::setSorting(const QVector<SortKey> &keys)
         if (k.column >= 0 && k.column < m_columns.size() && m_columns[k.column].sortable)
             valid.append(k);
     }
-    beginResetModel();
-    m_resetting = true;
-    {
-        auto done = qScopeGuard([this] {
-            m_resetting = false;
-            endResetModel();
-        });
-        m_sortKeys = valid;
-        m_order.clear();
-        m_inverse.clear();
-        if (m_dataset && m_dataset->isActive()) {
-            if (isSorted())
-                sortAllRows();
-            m_rowCount = m_dataset->fetchedCount();
+    m_sortKeys = valid;
+    if (m_dataset) {
+        // The server sorts the rows again, so the first rows show before the rest are
+        // read, and every later open of the dataset gives its rows in the same order.
+        const QVector<db::OrderKey> wanted = serverKeys();
+        m_dataset->setServerOrder(wanted);
+        if (m_dataset->isActive() && m_dataset->appliedServerOrder() != wanted) {
+            m_dataset->reopenOnSameRecord();
+            Q_EMIT sortingChanged();
+            return;
         }
     }
+    resetFromDataset();
     Q_EMIT sortingChanged();
 }
 
@@ -321,7 +340,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !isSorted() && m_dataset && m_dataset->isActive() && m_dataset->canFetchMore();
+    return !parent.isValid() && !isPermuted() && m_dataset && m_dataset->isActive() && m_dataset->canFetchMore();
 }
 
 void DatasetModel::fetchMore(const QModelIndex &parent)
@@ -351,7 +370,7 @@ void DatasetModel::fetchAll()
 
 int DatasetModel::datasetRow(int row) const
 {
-    const int r = isSorted() ? m_order.value(row, -1) : (row >= 0 && row < m_rowCount ? row : -1);
+    const int r = isPermuted() ? m_order.value(row, -1) : (row >= 0 && row < m_rowCount ? row : -1);
     if (r < 0)
         return r;
     // The dataset reports a new or removed row after the fact; until the model
@@ -365,14 +384,14 @@ int DatasetModel::datasetRow(int row) const
 
 int DatasetModel::displayRow(int datasetRow) const
 {
-    if (isSorted())
+    if (isPermuted())
         return m_inverse.value(datasetRow, -1);
     return datasetRow >= 0 && datasetRow < m_rowCount ? datasetRow : -1;
 }
 
 QVector<int> DatasetModel::displayedOrder() const
 {
-    if (isSorted())
+    if (isPermuted())
         return m_order;
     QVector<int> order(m_rowCount);
     std::iota(order.begin(), order.end(), 0);
@@ -398,7 +417,7 @@ void DatasetModel::onRowsAppended(int first, int count)
     if (m_resetting || count <= 0)
         return;
     beginInsertRows({}, m_rowCount, m_rowCount + count - 1);
-    if (isSorted()) {
+    if (isPermuted()) {
         // Rows that come after sorting stand at the end until the next sort.
         for (int i = 0; i < count; ++i)
             m_order.append(first + i);
@@ -420,11 +439,11 @@ void DatasetModel::onRowInserted(int row)
     if (m_resetting)
         return;
     // A new row appears where the row it was put before is shown (at the end without one).
-    const int at = !isSorted() ? std::min(row, m_rowCount) : row < m_inverse.size() ? m_inverse[row] : int(m_order.size());
+    const int at = !isPermuted() ? std::min(row, m_rowCount) : row < m_inverse.size() ? m_inverse[row] : int(m_order.size());
     m_pendingInsert = row;
     beginInsertRows({}, at, at);
     m_pendingInsert = -1;
-    if (isSorted()) {
+    if (isPermuted()) {
         for (int &r : m_order) {
             if (r >= row)
                 ++r;
@@ -440,13 +459,13 @@ void DatasetModel::onRowRemoved(int row)
 {
     if (m_resetting)
         return;
-    const int at = isSorted() ? m_inverse.value(row, -1) : (row < m_rowCount ? row : -1);
+    const int at = isPermuted() ? m_inverse.value(row, -1) : (row < m_rowCount ? row : -1);
     if (at < 0)
         return;
     m_pendingRemove = row;
     beginRemoveRows({}, at, at);
     m_pendingRemove = -1;
-    if (isSorted()) {
+    if (isPermuted()) {
         m_order.remove(at);
         for (int &r : m_order) {
             if (r > row)

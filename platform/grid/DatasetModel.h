@@ -11,6 +11,7 @@
 namespace db {
 class Dataset;
 struct ColumnInfo;
+struct OrderKey;
 }
 
 namespace grid {
@@ -24,9 +25,11 @@ struct SortKey
 
 // The rows of a dataset as a table of the grid's columns. Rows appear as the
 // dataset fetches them (the view asks for more while it scrolls) and the
-// model follows every change the dataset reports. A sort order, when set,
-// is a permutation of the dataset's rows; for it every row is fetched.
-// Display rows and dataset rows are the same numbers while nothing is sorted.
+// model follows every change the dataset reports. A sort order by fields of
+// the select is left to the server (the dataset re-runs its select in that
+// order), so rows still appear as they are fetched; any other order is a
+// permutation of the dataset's rows, for which every row is fetched.
+// Display rows and dataset rows are the same numbers while nothing is permuted.
 // While editable, a changed cell goes into the dataset's current record
 // (putting it into edit); storing the record is left to whoever moves on.
 class DatasetModel : public QAbstractTableModel
@@ -90,6 +93,8 @@ public:
     const QVector<SortKey> &sorting() const { return m_sortKeys; }
     void clearSorting() { setSorting({}); }
     bool isSorted() const { return !m_sortKeys.isEmpty(); }
+    // Sorted here rather than by the server: display rows are not dataset rows.
+    bool isPermuted() const { return isSorted() && !m_serverSorted; }
 
 Q_SIGNALS:
     void sortingChanged();
@@ -98,6 +103,7 @@ private:
     void resetFromDataset();
     void resolveFields();
     void sortAllRows();
+    QVector<db::OrderKey> serverKeys() const;
     void rebuildInverse();
     QVariant valueAt(int datasetRow, int column) const;
     void onRowsAppended(int first, int count);
@@ -118,6 +124,7 @@ private:
     int m_pendingInsert = -1;
     int m_pendingRemove = -1;
     QVector<SortKey> m_sortKeys;
+    bool m_serverSorted = false; // the dataset's rows come in the sort order
     QVector<int> m_order;   // display row -> dataset row, while sorted
     QVector<int> m_inverse; // dataset row -> display row, while sorted
 };

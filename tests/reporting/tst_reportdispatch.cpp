@@ -519,6 +519,28 @@ private Q_SLOTS:
         QCOMPARE(dm()->Tbl_Cari_Hareket->value(QStringLiteral("ID")).toInt(), movement);
     }
 
+    // The window's grid may have the server list the movements in another order;
+    // the statement still prints them by date, and the list gets its order back.
+    void movementWindowStatementPrintsByDate()
+    {
+        writeTemplate(QStringLiteral("Cari_Ekstre.fr3"),
+                      QStringLiteral("<data dataset=\"Fr_Rapor_Alt\" height=\"6\">"
+                                     "<text x=\"0\" y=\"0\" width=\"30\" height=\"6\">[Fr_Rapor_Alt.\"ID\"]</text></data>"));
+        pointMovements(1, 11);
+        db::Dataset *movements = dm()->Tbl_Cari_Hareket;
+        const QVector<db::OrderKey> byAmount{{QStringLiteral("TUTAR"), true}};
+        movements->setServerOrder(byAmount);
+        movements->reopenOnSameRecord();
+        PreviewCatcher caught;
+        printMovementReport(QStringLiteral("Cari Ekstre"));
+        QCOMPARE(caught.shown, 1);
+        QCOMPARE(caught.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1), (QStringList{"10", "11", "12"}));
+        QCOMPARE(movements->appliedServerOrder(), byAmount);
+        QCOMPARE(movements->rowValue(0, QStringLiteral("ID")).toInt(), 10);
+        QCOMPARE(movements->rowValue(1, QStringLiteral("ID")).toInt(), 12);
+        QCOMPARE(movements->value(QStringLiteral("ID")).toInt(), 11);
+    }
+
     void movementWindowRefusals_data()
     {
         QTest::addColumn<bool>("design");

@@ -129,20 +129,49 @@ private Q_SLOTS:
         QVERIFY(!model.canFetchMore({}));
     }
 
-    void sortingFetchesEveryRowFirst()
+    // A sort by a field of a select the server can reorder shows the first batch at
+    // once, in order, and keeps the focused record; any other sort reads every row
+    // and sorts here. Clearing the sort brings back the statement's own order.
+    void sortingByTheServerOrHere_data()
     {
-        auto ds = m_db->dataset(QStringLiteral("select ID, AD, TUTAR from SATIR order by ID"), 100);
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("computed");
+        QTest::addColumn<bool>("byServer");
+        const QString plain = QStringLiteral("select ID, AD, TUTAR from SATIR order by ID");
+        QTest::newRow("field of a plain select: the server") << plain << false << true;
+        QTest::newRow("select without ORDER BY: the server") << QStringLiteral("select ID, AD, TUTAR from SATIR") << false << true;
+        QTest::newRow("FIRST would pick other rows: here")
+            << QStringLiteral("select first 1000 ID, AD, TUTAR from SATIR order by ID") << false << false;
+        QTest::newRow("computed column: here") << plain << true << false;
+    }
+    void sortingByTheServerOrHere()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, computed);
+        QFETCH(bool, byServer);
+        auto ds = m_db->dataset(sql, 100);
         DatasetModel model;
-        model.setColumns({{QStringLiteral("TUTAR"), QStringLiteral("Tutar")}});
+                Column amount{QStringLiteral("TUTAR"), QStringLiteral("Tutar")};
+        if (computed)
+            amount.computedValue = [&ds](int row) { return ds->rowValue(row, QStringLiteral("TUTAR")); };
+        model.setColumns({amount});
         model.setDataset(ds.get());
         ds->open();
+        QVERIFY(ds->locate(QStringLiteral("ID"), 990));
         model.setSorting({{0, Qt::DescendingOrder}});
-        QCOMPARE(model.rowCount(), 1000);
+        QCOMPARE(model.isPermuted(), !byServer);
+        QCOMPARE(model.rowCount(), byServer ? 100 : 1000);
         QCOMPARE(model.rawValue(0, 0).value<Decimal>(), Decimal(150000, 2));
-        QCOMPARE(model.displayedOrder().first(), 999);
-        model.clearSorting();
-        QCOMPARE(model.displayedOrder().first(), 0);
+        QCOMPARE(ds->value(QStringLiteral("ID")).toInt(), 990);
+        model.fetchAll();
         QCOMPARE(model.rowCount(), 1000);
+        for (int row = 1; row < model.rowCount(); ++row)
+            QVERIFY(model.rawValue(row - 1, 0).value<Decimal>() > model.rawValue(row, 0).value<Decimal>());
+
+        model.clearSorting();
+        QVERIFY(!model.isPermuted());
+        QCOMPARE(ds->rowValue(model.datasetRow(0), QStringLiteral("ID")).toInt(), 1);
+        QCOMPARE(ds->value(QStringLiteral("ID")).toInt(), 990);
     }
 
     // Edits, new rows and deletions in the dataset reach the model, sorted or not,
