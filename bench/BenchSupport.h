@@ -6,8 +6,11 @@
 #include "Db.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -27,6 +30,41 @@ inline double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// The anchor of a list: the raw select and fetch of its first `rows` rows (all
+// of them when `rows` is 0) through db::Query, on an attachment of its own, in
+// milliseconds. The best of three runs, so the pages are in the cache as they
+// are for the list measured after it.
+inline double rawFetchMs(const QString &path, const QString &sql, int rows, const QVariantMap &params = {})
+{
+    db::Database database;
+    database.setFileName(path);
+    database.open();
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        db::Transaction tr(&database);
+        QElapsedTimer timer;
+        timer.start();
+        db::Query query(&tr, sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
+        int fetched = 0;
+        for (bool more = query.open(); more && (rows == 0 || ++fetched < rows);)
+            more = query.next();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        tr.commit();
+    }
+    return best;
+}
+
+// What the user sees first: every event the action posted is handled (layouts,
+// resizes) and the window is painted, with no timer given a turn.
+template <class Widget>
+void paintNow(Widget *window)
+{
+    QCoreApplication::sendPostedEvents();
+    window->repaint();
 }
 
 // One row of bench/run's table: our figure against the raw database operation

@@ -48,16 +48,28 @@ int main(int argc, char **argv)
         tr.commit();
     }
 
+    // The raw operations the page needs, measured in the same run.
+    const QString listSql = QStringLiteral("select CARI_KART.* from CARI_KART where CARI_KART.CARI_GRUP_ID = :id "
+                                           "order by CARI_KART.ID");
+    const QVariantMap group1{{QStringLiteral("id"), 1}};
+    const double rawFirst = bench::rawFetchMs(path, listSql, 1000, group1);
+    const double rawAll = bench::rawFetchMs(path, listSql, 0, group1);
+    std::printf("raw: first 1000 rows %.1f ms, all %d rows %.1f ms\n", rawFirst, count, rawAll);
+
     TFrm_DataModule module;
     module.openCompany(path);
     AccountsPage page;
     page.resize(1280, 800);
     page.show();
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     page.pageShow(true);
-    QApplication::processEvents();
-    std::printf("first rows shown: %lld ms (%d rows fetched)\n", timer.elapsed(), module.Tbl_Cari_Liste->fetchedCount());
+    bench::paintNow(&page);
+    const double firstRows = timer.nsecsElapsed() / 1e6;
+    std::printf("first rows shown: %.1f ms (%d rows fetched)\n", firstRows, module.Tbl_Cari_Liste->fetchedCount());
+    bench::reportRatio("Cari kartlar, 100.000 cari: ilk satırlar / ham ilk 1.000 satır", firstRows, rawFirst,
+                       bench::Better::Lower, 5.0);
 
     timer.restart();
     QTableView *view = page.cxGrid1->bandView(grid::Band::Middle);
@@ -65,12 +77,15 @@ int main(int argc, char **argv)
         view->model()->fetchMore(QModelIndex());
     page.cxGrid1->setCurrentRow(view->model()->rowCount() - 1);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QApplication::processEvents();
-    std::printf("scrolled to the last of %d rows: %lld ms\n", view->model()->rowCount(), timer.elapsed());
+    bench::paintNow(&page);
+    const double scrolled = timer.nsecsElapsed() / 1e6;
+    std::printf("scrolled to the last of %d rows: %.1f ms\n", view->model()->rowCount(), scrolled);
+    bench::reportRatio("Cari kartlar: son satıra iniş / ham tüm satırlar", scrolled, rawAll, bench::Better::Lower, 1.5);
 
     timer.restart();
     const QString sum = page.cxGrid1->footerText(QStringLiteral("NOT_GOSTER"));
     std::printf("footer summaries ready: %lld ms (count%s)\n", timer.elapsed(), qPrintable(sum));
     std::printf("peak memory: %.0f MB\n", peakMegabytes());
+    bench::reportPeak("bench_accounts");
     return 0;
 }

@@ -2,8 +2,9 @@
 // the account movement window (first paint, sorting by amount, scrolling to
 // the last row with its running balance), and the movements page listing all
 // of 1,000,000 movements ("Tüm Kayıtlar"). Prints the times and the peak
-// memory of the process after each part.
-//   QT_QPA_PLATFORM=offscreen bench_movements [account movements=100000] [all movements=1000000]
+// memory of the process after each part, each measure against the raw
+// database operation the screen needs (bench/run gathers those rows).
+//   QT_QPA_PLATFORM=offscreen bench_movements [account movements=100000] [all movements=1000000] [accounts=100000]
 #include "AccountsPage.h"
 #include "AppPaths.h"
 #include "BandView.h"
@@ -28,31 +29,38 @@ using bench::peakMegabytes;
 
 namespace {
 
-void insertMovements(const QString &path, int accountMovements, int allMovements)
+void insertMovements(const QString &path, int accountMovements, int allMovements, int accounts)
 {
     db::Database database;
     database.setFileName(path);
     database.open();
     db::Transaction tr(&database);
-    db::Query::exec(&tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 10) do begin "
+    db::Query::exec(&tr, QStringLiteral("execute block (n integer = :n) as declare i integer = 1; begin while (i <= n) do begin "
                                         "insert into CARI_KART (ID, UNVANI, TEL_NO_1) values (:i, 'Şahin Ticaret ' || :i, "
-                                        "'0212 555 00 ' || :i); i = i + 1; end end"));
-    // Account 1 gets `accountMovements`; the rest are spread over accounts 2-10.
+                                        "'0212 555 00 ' || mod(:i, 100)); i = i + 1; end end"),
+                    {{QStringLiteral("n"), accounts}});
+    // Account 1, a busy wholesaler's biggest customer, gets every `step`-th of the
+    // movements; the rest are spread over the other accounts, a few each.
     QElapsedTimer timer;
     timer.start();
     db::Query::exec(&tr, QStringLiteral(
-                             "execute block (n integer = :n, mine integer = :mine) as declare i integer = 1; begin "
+                             "execute block (n integer = :n, step integer = :step, accounts integer = :accounts) as "
+                             "declare i integer = 1; begin "
                              "while (i <= n) do begin "
                              "insert into CARI_HAREKET (CARI_KART_ID, TARIH, VADE_TARIHI, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, "
                              "BORC_ALACAK, TUTAR, ISLEM_YERI, EKLEYEN) values ("
-                             "iif(:i <= :mine, 1, 2 + mod(:i, 9)), dateadd(mod(:i, 3650) day to date '2017-01-01'), "
+                             "iif(mod(:i, :step) = 0 or :accounts < 2, 1, 2 + mod(:i * 7919, :accounts - 1)), "
+                             "dateadd(mod(:i, 3650) day to date '2017-01-01'), "
                              "iif(mod(:i, 2) = 0, dateadd(mod(:i, 3650) + 30 day to date '2017-01-01'), null), "
                              "'Hareket açıklaması ' || :i, iif(mod(:i, 3) = 0, 'ÇEK', 'NAKİT'), 'EV' || :i, "
                              "iif(mod(:i, 4) = 0, 'A', 'B'), mod(:i * 37, 100000) / 100.0 + 1, 'CH', 'YÖNETİCİ'); "
                              "i = i + 1; end end"),
-                    {{QStringLiteral("n"), allMovements}, {QStringLiteral("mine"), accountMovements}});
+                    {{QStringLiteral("n"), allMovements},
+                     {QStringLiteral("step"), std::max(1, allMovements / std::max(1, accountMovements))},
+                     {QStringLiteral("accounts"), accounts}});
     tr.commit();
-    std::printf("inserted %d movements: %lld ms\n", allMovements, timer.elapsed());
+    std::printf("inserted %d accounts, %d movements (%d on account 1): %lld ms\n", accounts, allMovements,
+                accountMovements, timer.elapsed());
 }
 
 void scrollToEnd(grid::DataGrid *grid)
@@ -72,12 +80,32 @@ int main(int argc, char **argv)
     ui::SafeApplication app(argc, argv);
     const int accountMovements = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const int allMovements = std::max(accountMovements, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 1000000);
+    const int accounts = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 100000;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
     data::AppPaths::setProgramFolderForTests(dir.path());
     const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
     bench::createCompanyDatabase(path);
-    insertMovements(path, accountMovements, allMovements);
+    insertMovements(path, accountMovements, allMovements, accounts);
+
+    // The raw operations each screen needs, measured in the same run.
+    const QString accountSql = QStringLiteral("select cari_hareket.*, cari_kart.unvani from cari_hareket "
+                                              "left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id) "
+                                              "where cari_hareket.cari_kart_id = :id order by cari_hareket.id");
+    const QString allSql = QStringLiteral("select cari_hareket.*, cari_kart.unvani from cari_hareket "
+                                          "left outer join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id) "
+                                          "order by cari_hareket.id");
+    const QVariantMap account1{{QStringLiteral("id"), 1}};
+    const double rawAccountAll = bench::rawFetchMs(path, accountSql, 0, account1);
+    const double rawAccountFirst = bench::rawFetchMs(path, accountSql, 1000, account1);
+    const double rawAllFirst = bench::rawFetchMs(path, allSql, 1000);
+    const double rawAllAll = bench::rawFetchMs(path, allSql, 0);
+    // The window shows the account's card above its movements: its four totals are
+    // sums over the account's movements, worked out as the card is read.
+    const double rawCard = bench::rawFetchMs(path, QStringLiteral("select * from CARI_KART where ID = :id"), 0, account1);
+    std::printf("raw: account's first 1000 rows %.1f ms, all %d rows %.1f ms, its card %.1f ms; all movements' first "
+                "1000 rows %.1f ms, all %d rows %.1f ms\n",
+                rawAccountFirst, accountMovements, rawAccountAll, rawCard, rawAllFirst, allMovements, rawAllAll);
 
     TFrm_DataModule module;
     module.openCompany(path);
@@ -90,27 +118,31 @@ int main(int argc, char **argv)
         timer.start();
         // As "Cari İşlemler >>" of the accounts page opens the account.
         module.pointMovementsToAccount(1, AccountsPage::kAccountMovementsSql);
-        const qint64 opened = timer.elapsed();
-        module.Tbl_Cari_Hareket->fetchAll();
-        std::printf("datasets opened: %lld ms, every row fetched: %lld ms\n", opened, timer.elapsed());
         TFrm_Cari_Hareket window;
         window.resize(1280, 800);
         window.show();
-        QApplication::processEvents();
+        bench::paintNow(&window);
+        const double firstPaint = timer.nsecsElapsed() / 1e6;
         grid::DataGrid *grid = window.cxGrid1DBBandedTableView1;
-        std::printf("first paint (sorted by entry, every row fetched): %lld ms, %d rows\n", timer.elapsed(),
-                    grid->model()->rowCount());
-
-        timer.restart();
-        grid->sortBy(QStringLiteral("TUTAR"));
-        QApplication::processEvents();
-        std::printf("sort by amount and repaint: %lld ms\n", timer.elapsed());
+        std::printf("first paint (sorted by entry): %.1f ms, %d rows read\n", firstPaint, grid->model()->rowCount());
+        bench::reportRatio("Cari hareket penceresi, 100.000 hareket: ilk görüntü / ham ilk 1.000 satır", firstPaint,
+                           rawAccountFirst, bench::Better::Lower, 5.0);
+        bench::reportRatio("Cari hareket penceresi: ilk görüntü / ham kart okuma + ilk 1.000 satır", firstPaint,
+                           rawCard + rawAccountFirst, bench::Better::Lower, 5.0);
 
         timer.restart();
         scrollToEnd(grid);
+        const double scrolled = timer.nsecsElapsed() / 1e6;
         const QString last = grid->model()->displayText(grid->model()->rowCount() - 1, grid->columnIndex(QStringLiteral("BAKIYE")));
-        std::printf("scroll to the last row: %lld ms (balance there %s; %d passes over the rows so far)\n", timer.elapsed(),
+        std::printf("scroll to the last row: %.1f ms (balance there %s; %d passes over the rows so far)\n", scrolled,
                     qPrintable(last), window.runningBalance->passes());
+        bench::reportRatio("Cari hareket penceresi: son satıra iniş, yürüyen bakiyeyle / ham tüm satırlar", scrolled,
+                           rawAccountAll, bench::Better::Lower, 1.5);
+
+        timer.restart();
+        grid->sortBy(QStringLiteral("TUTAR"));
+        bench::paintNow(&window);
+        std::printf("sort by amount and paint: %lld ms\n", timer.elapsed());
         std::printf("peak memory: %.0f MB\n", peakMegabytes());
         window.close();
     }
@@ -125,18 +157,24 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         page.SonKayitlarClick(5);
-        QApplication::processEvents();
-        std::printf("\"Tüm Kayıtlar\" first paint (sorted by ID, every row fetched): %lld ms, %d rows\n", timer.elapsed(),
+        bench::paintNow(&page);
+        const double firstPaint = timer.nsecsElapsed() / 1e6;
+        std::printf("\"Tüm Kayıtlar\" first paint (sorted by ID): %.1f ms, %d rows read\n", firstPaint,
                     page.cxGrid1->model()->rowCount());
+        bench::reportRatio("Hareketler \"Tüm Kayıtlar\", 1.000.000 hareket: ilk görüntü / ham ilk 1.000 satır", firstPaint,
+                           rawAllFirst, bench::Better::Lower, 5.0);
         timer.restart();
         scrollToEnd(page.cxGrid1);
-        std::printf("scroll to the last row: %lld ms\n", timer.elapsed());
+        const double scrolled = timer.nsecsElapsed() / 1e6;
+        std::printf("scroll to the last row: %.1f ms (raw fetch of all rows %.1f ms, ratio %.2f)\n", scrolled, rawAllAll,
+                    scrolled / rawAllAll);
         timer.restart();
         page.SiralamaIptalClick();
-        QApplication::processEvents();
-        std::printf("\"Sıralama İptal\" (statement order): %lld ms\n", timer.elapsed());
+        bench::paintNow(&page);
+        std::printf("\"Sıralama İptal\" (statement order, back to the focused last row): %lld ms\n", timer.elapsed());
         std::printf("peak memory: %.0f MB\n", peakMegabytes());
         page.pageLeave(true);
     }
+    bench::reportPeak("bench_movements");
     return 0;
 }
