@@ -114,6 +114,15 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     main->addLayout(buttons);
     resize(520, sizeHint().height());
 
+    // The controls answer to their names, as on every window.
+    const std::pair<QWidget *, const char *> names[] = {
+        {Belge, "Belge"},         {Baslangic, "Baslangic"}, {Bitis, "Bitis"},     {Kapsam_Grup, "Kapsam_Grup"},
+        {Kapsam_Tumu, "Kapsam_Tumu"}, {Alt_Gruplar, "Alt_Gruplar"}, {Bakiye, "Bakiye"}, {Klasor, "Klasor"},
+        {Klasor_Sec, "Klasor_Sec"}, {Uzerine_Yaz, "Uzerine_Yaz"}, {Durum, "Durum"}, {Ilerleme, "Ilerleme"},
+        {Olustur, "Olustur"},     {Vazgec, "Vazgec"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
     connect(Belge, &QComboBox::currentIndexChanged, this, &TFrm_Toplu_Belge::updateControls);
     connect(Kapsam_Grup, &QRadioButton::toggled, this, &TFrm_Toplu_Belge::updateControls);
     connect(Klasor_Sec, &QPushButton::clicked, this, [this] {
@@ -154,6 +163,11 @@ void TFrm_Toplu_Belge::OlusturClick()
             return;
         request.periodFrom = from->toDate();
         request.periodTo = to->toDate();
+        if (request.periodFrom > request.periodTo) {
+            ui::showError(QStringLiteral("Dönemin başlangıç tarihi bitiş tarihinden sonra olamaz."), QString(), this);
+            Baslangic->setFocus();
+            return;
+        }
     }
     request.folder = QDir::fromNativeSeparators(Klasor->text().trimmed());
     request.overwrite = Uzerine_Yaz->isChecked();
@@ -193,9 +207,9 @@ void TFrm_Toplu_Belge::OlusturClick()
     Ilerleme->setRange(0, int(request.accounts.size()));
     Ilerleme->setValue(0);
     m_result = writeBatchDocuments(request, [this](int done, int total, const QString &current) {
-        Ilerleme->setValue(done);
         Durum->setText(done < total ? QStringLiteral("%1 / %2  %3").arg(done + 1).arg(total).arg(current)
                                     : QStringLiteral("%1 / %2").arg(done).arg(total));
+        Ilerleme->setValue(done);
         QCoreApplication::processEvents();
         return !m_stop;
     });
