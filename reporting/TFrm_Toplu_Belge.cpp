@@ -67,7 +67,7 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     Kapsam_Grup->setEnabled(!m_group.isNull());
 
     Bakiye = new QComboBox;
-    Bakiye->addItem(QStringLiteral("Tüm cariler"), int(AccountSelection::Balance::Any));
+    Bakiye->addItem(QStringLiteral("Tümü"), int(AccountSelection::Balance::Any));
     Bakiye->addItem(QStringLiteral("Bakiyesi olanlar"), int(AccountSelection::Balance::NonZero));
     Bakiye->addItem(QStringLiteral("Yalnız borçlular"), int(AccountSelection::Balance::Debtors));
     Bakiye->addItem(QStringLiteral("Yalnız alacaklılar"), int(AccountSelection::Balance::Creditors));
@@ -91,7 +91,11 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     dates->addWidget(Bitis);
     auto *scope = new QVBoxLayout;
     scope->addWidget(Kapsam_Grup);
-    scope->addWidget(Alt_Gruplar);
+    // Under the group choice it belongs to.
+    auto *subGroups = new QHBoxLayout;
+    subGroups->addSpacing(20);
+    subGroups->addWidget(Alt_Gruplar);
+    scope->addLayout(subGroups);
     scope->addWidget(Kapsam_Tumu);
     auto *folder = new QHBoxLayout;
     folder->addWidget(Klasor, 1);

@@ -47,6 +47,21 @@ void chooseData(QComboBox *box, int value)
     box->setCurrentIndex(index);
 }
 
+// With MIRDANE_SCREENSHOTS naming a folder, the window (and a file it wrote)
+// is kept there for a look.
+void keepForLook(QWidget *w, const QString &name, const QString &file = QString())
+{
+    const QString folder = qEnvironmentVariable("MIRDANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    if (!file.isEmpty()) {
+        const QString copy = folder + u'/' + name + u'.' + QFileInfo(file).suffix();
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+    }
+}
+
 } // namespace
 
 class TestTFrmTopluBelge : public QObject
@@ -210,6 +225,8 @@ private Q_SLOTS:
         QCOMPARE(w.Ilerleme->value(), w.Ilerleme->maximum());
         QVERIFY(w.Olustur->isEnabled() && w.Klasor->isEnabled());
         QCOMPARE(rememberedFolder(), QDir::toNativeSeparators(folder));
+        keepForLook(&w, QStringLiteral("toplu_belge_%1").arg(QTest::currentDataTag()).replace(u' ', u'_'),
+                    folder + u'/' + expected.first());
 
         // The next window starts in the folder used last.
         TFrm_Toplu_Belge next(group);
@@ -255,6 +272,7 @@ private Q_SLOTS:
             if (done != 2)
                 return;
             shownDuringRun = w.Durum->text();
+            keepForLook(&w, QStringLiteral("toplu_belge_calisirken"));
             QVERIFY(w.isRunning() && !w.Olustur->isEnabled() && w.Vazgec->isEnabled());
             if (how == QLatin1String("button"))
                 QTest::mouseClick(w.Vazgec, Qt::LeftButton);
