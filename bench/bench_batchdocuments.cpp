@@ -4,7 +4,8 @@
 // second and the memory of the process (now and at its peak) after 100, 500
 // and 1,000 accounts: each account's pages are freed once its file is written,
 // so the memory stays flat.
-//   QT_QPA_PLATFORM=offscreen bench_batchdocuments [accounts=1000] [movements per account=100]
+//   QT_QPA_PLATFORM=offscreen bench_batchdocuments [accounts=1000] [movements per account=100] [writer threads=0]
+// (0 writer threads: one per processor, as the window runs.)
 #include "AppPaths.h"
 #include "BatchDocuments.h"
 #include "BenchSupport.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <ctime>
@@ -113,6 +115,7 @@ int main(int argc, char **argv)
     ui::SafeApplication app(argc, argv);
     const int accounts = std::max(1, argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000);
     const int perAccount = std::max(1, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 100);
+    const int writers = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 0;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Ayarlar"));
     QDir(dir.path()).mkpath(QStringLiteral("Rapor"));
@@ -134,10 +137,12 @@ int main(int argc, char **argv)
     request.kind = reporting::BatchDocument::Statement;
     request.folder = dir.filePath(QStringLiteral("Ekstreler"));
     request.company = registry.firma.get();
+    request.writerThreads = writers;
     QElapsedTimer timer;
     timer.start();
     request.accounts = reporting::selectAccounts(module.IBTransaction, {});
-    std::printf("-- Cari Ekstre for %d accounts (selected in %lld ms)\n", int(request.accounts.size()), timer.elapsed());
+    std::printf("-- Cari Ekstre for %d accounts (selected in %lld ms), %d PDF writer threads\n", int(request.accounts.size()),
+                timer.elapsed(), writers > 0 ? writers : std::max(1, QThread::idealThreadCount()));
 
     const double cpuStart = cpuMilliseconds();
     timer.restart();

@@ -247,8 +247,9 @@ private Q_SLOTS:
     }
 
     // "Vazgeç", closing the window or Esc while the documents are written
-    // stops after the file being written; the finished files and their index
-    // stay, and the window stays open with its settings for another run.
+    // stops before the next account: the accounts laid out so far are
+    // written whole, the finished files and their index stay, and the window
+    // stays open with its settings for another run.
     void stopDuringTheRun_data()
     {
         QTest::addColumn<QString>("how");
@@ -265,10 +266,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Klasor->setText(m_out->path());
         chooseData(w.Bakiye, int(AccountSelection::Balance::NonZero));
-        QStringList seen; // the files there as each account starts
         QString shownDuringRun;
         connect(w.Ilerleme, &QProgressBar::valueChanged, &w, [&](int done) {
-            seen << QString::number(files(m_out->path()).size());
             if (done != 2)
                 return;
             shownDuringRun = w.Durum->text();
@@ -285,7 +284,6 @@ private Q_SLOTS:
 
         QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->last().text));
         QCOMPARE(shownDuringRun, QStringLiteral("3 / 4  320.01.001 Işık Ambalaj A.Ş."));
-        QCOMPARE(seen, (QStringList{"1", "2"}));
         QVERIFY(w.lastResult().stopped);
         QCOMPARE(files(m_out->path()), (QStringList{kYildiz, kOzturk}));
         QCOMPARE(files(m_out->path(), QStringLiteral("*.part")), QStringList());
