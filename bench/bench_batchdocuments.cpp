@@ -3,7 +3,9 @@
 // "Toplu Belge Oluştur" window writes them. Prints the total time, files per
 // second and the memory of the process (now and at its peak) after 100, 500
 // and 1,000 accounts: each account's pages are freed once its file is written,
-// so the memory stays flat.
+// so the memory stays flat. What still grows slowly is the embedded database
+// engine's page cache as it reads pages of accounts not read before (it stops
+// at the cache's size; statements of one account over and over stay flat).
 //   QT_QPA_PLATFORM=offscreen bench_batchdocuments [accounts=1000] [movements per account=100] [writer threads=0]
 // (0 writer threads: one per processor, as the window runs.)
 #include "AppPaths.h"
