@@ -148,9 +148,10 @@ int main(int argc, char **argv)
 
     const double cpuStart = cpuMilliseconds();
     timer.restart();
-    // Where an account's time goes: reading and laying out its pages (from
-    // the progress call to the prepared pages), and writing its file with
-    // reading the next account (from the prepared pages to the next call).
+    // Where the reading thread's time goes for an account: laying out its
+    // pages (from the progress call to the prepared pages), and handing them
+    // to the writers (waiting for a free one) with reading the next account
+    // (from the prepared pages to the next call).
     qint64 told = 0, preparedAt = 0, preparing = 0, writing = 0;
     const reporting::BatchResult result = reporting::writeBatchDocuments(
         request, [&](int done, int total, const QString &) {
@@ -185,7 +186,8 @@ int main(int argc, char **argv)
                 int(result.files.size()), pages, bytes / 1048576.0, result.files.size() * 1000.0 / std::max<qint64>(1, ms),
                 qPrintable(QFileInfo(result.indexPath).fileName()));
     std::printf("processor time: %.0f ms, %.1f ms a file\n", cpu, cpu / std::max(1, int(result.files.size())));
-    std::printf("per file: %.1f ms preparing the pages, %.1f ms writing the PDF (and reading the next account)\n",
+    std::printf("per file on the reading thread: %.1f ms laying out the pages, %.1f ms handing them to a writer "
+                "and reading the next account\n",
                 preparing / double(std::max(1, int(result.files.size()))),
                 writing / double(std::max(1, int(result.files.size()))));
     bench::reportRatio("Toplu belge: 1.000 cari ekstresi (hedef 30 s)", double(ms), 30000, bench::Better::Lower, 1.0);
