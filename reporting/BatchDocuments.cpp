@@ -17,6 +17,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace reporting {
 namespace {
@@ -245,6 +252,138 @@ QString uniqueDocumentPath(const QString &folder, const QString &baseName, bool 
 
 namespace {
 
+// Writes laid-out pages as PDF files on threads of its own. A file is written
+// beside its target as "<name>.part" and renamed when whole, so a failure
+// never leaves a half-written document under the account's name.
+// Thread safety: a job holds only values (texts, rectangles, images and the
+// styles shared read-only with the template); a painter on a PDF writer takes
+// its own copy of each font bound to the writer's resolution, so the font
+// engines in use belong to the writing thread. Nothing here touches the
+// database or a widget.
+class PdfWriters
+{
+public:
+    struct Failure
+    {
+        int index = -1;
+        QString detail;
+    };
+
+    explicit PdfWriters(int threads)
+    {
+        if (threads <= 0)
+            threads = std::max(1, QThread::idealThreadCount());
+        m_capacity = threads;
+        for (int i = 0; i < threads; ++i) {
+            QThread *t = QThread::create([this] { work(); });
+            t->start();
+            m_threads.push_back(t);
+        }
+    }
+
+    ~PdfWriters() { finish(); }
+
+    // Hands over an account's pages; waits while as many files as there are
+    // threads are waiting already, so memory stays bounded.
+    void submit(int index, report::PreparedReport pages, const QString &path)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [this] { return int(m_jobs.size()) < m_capacity; });
+        m_jobs.push_back(Job{index, std::move(pages), path});
+        m_ready.notify_one();
+    }
+
+    // Waits until every file handed over is written (or failed) and ends the threads.
+    void finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+        }
+        m_ready.notify_all();
+        for (QThread *t : m_threads) {
+            t->wait();
+            delete t;
+        }
+        m_threads.clear();
+    }
+
+    bool failed() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_failures.empty();
+    }
+    // Read after finish(): the files written and the first failure by account order.
+    bool written(int index) const { return m_written.count(index) != 0; }
+    Failure firstFailure() const { return m_failures.empty() ? Failure{} : m_failures.begin()->second; }
+
+private:
+    struct Job
+    {
+        int index;
+        report::PreparedReport pages;
+        QString path;
+    };
+
+    void work()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_jobs.empty() || m_closing; });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                m_room.notify_one();
+            }
+            QString detail;
+            const bool ok = write(job, detail);
+            job.pages = report::PreparedReport(); // the account's pages are freed here
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (ok)
+                m_written.insert({job.index, true});
+            else
+                m_failures.insert({job.index, Failure{job.index, detail}});
+        }
+    }
+
+    static bool write(const Job &job, QString &detail)
+    {
+        const QString part = job.path + QStringLiteral(".part");
+        QFile::remove(part);
+        try {
+            if (!report::exportPdf(job.pages, part, &detail)) {
+                QFile::remove(part);
+                return false;
+            }
+        } catch (const std::exception &e) {
+            QFile::remove(part);
+            detail = QString::fromUtf8(e.what());
+            return false;
+        }
+        if (QFileInfo::exists(job.path))
+            QFile::remove(job.path);
+        if (!QFile::rename(part, job.path)) {
+            QFile::remove(part);
+            detail = QDir::toNativeSeparators(job.path);
+            return false;
+        }
+        return true;
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ready; // a job waits, or the writers are closing
+    std::condition_variable m_room;  // a job was taken
+    std::deque<Job> m_jobs;
+    int m_capacity = 1;
+    bool m_closing = false;
+    std::vector<QThread *> m_threads;
+    std::map<int, bool> m_written;
+    std::map<int, Failure> m_failures;
+};
+
 void runDocuments(const BatchRequest &request, const BatchProgress &progress, const BatchPrepared &prepared,
                   BatchResult &result, QSet<QString> &taken)
 {
@@ -284,7 +423,21 @@ void runDocuments(const BatchRequest &request, const BatchProgress &progress, co
         company = Frm_DataModule_Firma->Ds_Firmalar->dataset();
 
     const int total = int(request.accounts.size());
+    // The accounts handed to the writers, by their place in the request.
+    std::vector<BatchFile> pending(size_t(std::max(0, total)));
+    PdfWriters writers(request.writerThreads);
+    int failedAt = total; // the account whose failure is told
+    auto fail = [&result, &failedAt](int at, const QString &sentence, const QString &detail) {
+        failedAt = at;
+        result.error = sentence;
+        result.errorDetail = detail;
+    };
+    bool finished = true;
     for (int i = 0; i < total; ++i) {
+        if (writers.failed()) {
+            finished = false;
+            break;
+        }
         const QVariant account = request.accounts.at(i);
         BatchFile file;
         file.account = account;
@@ -314,7 +467,8 @@ void runDocuments(const BatchRequest &request, const BatchProgress &progress, co
             }
             if (progress && !progress(i, total, accountLabel(file.code, file.title))) {
                 result.stopped = true;
-                return;
+                finished = false;
+                break;
             }
             if (doc.needsMovements && d->Tbl_Rapor_Alt->isEmpty()) {
                 result.skipped << accountLabel(file.code, file.title);
@@ -326,42 +480,38 @@ void runDocuments(const BatchRequest &request, const BatchProgress &progress, co
             module->bind(QStringLiteral("Fr_Rapor_Alt"), d->Ds_Rapor_Alt);
             engine->bindDataset(QStringLiteral("Fr_Firma"), company);
 
-            const report::PreparedReport pages = engine->prepare();
+            report::PreparedReport pages = engine->prepare();
             file.pages = int(pages.pages.size());
             file.path = uniqueDocumentPath(request.folder, documentBaseName(file.code, file.title), request.overwrite, taken);
             if (prepared)
                 prepared(file, pages);
-            // Written beside the target and renamed when whole, so a failure
-            // never leaves a half-written document under the account's name.
-            const QString part = file.path + QStringLiteral(".part");
-            QFile::remove(part);
-            QString error;
-            if (!report::exportPdf(pages, part, &error)) {
-                QFile::remove(part);
-                result.error = QStringLiteral("%1 için belge yazılamadı.").arg(accountLabel(file.code, file.title));
-                result.errorDetail = error;
-                return;
-            }
-            if (QFileInfo::exists(file.path))
-                QFile::remove(file.path);
-            if (!QFile::rename(part, file.path)) {
-                QFile::remove(part);
-                result.error = QStringLiteral("%1 için belge yazılamadı.").arg(accountLabel(file.code, file.title));
-                result.errorDetail = QDir::toNativeSeparators(file.path);
-                return;
-            }
-            result.files << file;
+            pending[size_t(i)] = file;
+            writers.submit(i, std::move(pages), file.path);
         } catch (const report::ReportError &e) {
-            result.error = QStringLiteral("%1 için belge hazırlanamadı.").arg(accountLabel(file.code, file.title));
-            result.errorDetail = e.message();
-            return;
+            fail(i, QStringLiteral("%1 için belge hazırlanamadı.").arg(accountLabel(file.code, file.title)), e.message());
+            finished = false;
+            break;
         } catch (const db::DbError &e) {
-            result.error = QStringLiteral("Cari bilgileri okunamadı.");
-            result.errorDetail = e.text();
-            return;
+            fail(i, QStringLiteral("Cari bilgileri okunamadı."), e.text());
+            finished = false;
+            break;
         }
     }
-    if (progress)
+    // Every file handed over is written whole before the run reports.
+    writers.finish();
+    for (int i = 0; i < total; ++i)
+        if (writers.written(i))
+            result.files << pending[size_t(i)];
+    const PdfWriters::Failure failure = writers.firstFailure();
+    if (failure.index >= 0) {
+        // Of a writing and a reading failure, the one of the earlier account is told.
+        const BatchFile &f = pending[size_t(failure.index)];
+        if (failure.index < failedAt)
+            fail(failure.index, QStringLiteral("%1 için belge yazılamadı.").arg(accountLabel(f.code, f.title)),
+                 failure.detail);
+        finished = false;
+    }
+    if (finished && progress)
         progress(total, total, QString());
 }
 

@@ -61,6 +61,9 @@ struct BatchRequest
     bool overwrite = false; // false: an existing file gets a numbered name
     // The company letterhead (Fr_Firma); null takes the signed-in company's.
     db::Dataset *company = nullptr;
+    // Threads writing the PDF files while the next accounts are read and laid
+    // out; 0: one per processor.
+    int writerThreads = 0;
 };
 
 struct BatchFile
@@ -85,9 +88,9 @@ struct BatchResult
     QString errorDetail;     // the engine's or the system's own text
 };
 
-// Told before each account (done so far, all, "<code> <title>") and once at
-// the end with done == total; false stops before the next account, leaving
-// every finished file in place.
+// Told before each account (laid out so far, all, "<code> <title>") and once
+// at the end with done == total; false stops before the next account: the
+// files already laid out are written whole, every finished file stays.
 using BatchProgress = std::function<bool(int done, int total, const QString &current)>;
 // Sees each account's prepared pages before they are freed.
 using BatchPrepared = std::function<void(const BatchFile &file, const report::PreparedReport &pages)>;
@@ -116,6 +119,11 @@ QStringList batchIndexCaptions();
 // balance, B/A, e-mail, file name, pages) for a mail merge; an existing
 // index is kept unless overwriting, the new one numbered. The folder and the
 // template are checked before any account runs.
+// The calling thread reads each account and lays out its pages; writer
+// threads turn the laid-out pages into PDF files meanwhile (the pages hold
+// only values, and painting on a PDF writer off the GUI thread is safe).
+// At most a few accounts' pages wait at a time, and each account's pages are
+// freed as soon as its file is written.
 BatchResult writeBatchDocuments(const BatchRequest &request, const BatchProgress &progress = {},
                                 const BatchPrepared &prepared = {});
 

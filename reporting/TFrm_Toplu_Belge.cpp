@@ -67,7 +67,7 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     Kapsam_Grup->setEnabled(!m_group.isNull());
 
     Bakiye = new QComboBox;
-    Bakiye->addItem(QStringLiteral("Tüm cariler"), int(AccountSelection::Balance::Any));
+    Bakiye->addItem(QStringLiteral("Tümü"), int(AccountSelection::Balance::Any));
     Bakiye->addItem(QStringLiteral("Bakiyesi olanlar"), int(AccountSelection::Balance::NonZero));
     Bakiye->addItem(QStringLiteral("Yalnız borçlular"), int(AccountSelection::Balance::Debtors));
     Bakiye->addItem(QStringLiteral("Yalnız alacaklılar"), int(AccountSelection::Balance::Creditors));
@@ -91,7 +91,11 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     dates->addWidget(Bitis);
     auto *scope = new QVBoxLayout;
     scope->addWidget(Kapsam_Grup);
-    scope->addWidget(Alt_Gruplar);
+    // Under the group choice it belongs to.
+    auto *subGroups = new QHBoxLayout;
+    subGroups->addSpacing(20);
+    subGroups->addWidget(Alt_Gruplar);
+    scope->addLayout(subGroups);
     scope->addWidget(Kapsam_Tumu);
     auto *folder = new QHBoxLayout;
     folder->addWidget(Klasor, 1);
@@ -113,6 +117,15 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     main->addWidget(Durum);
     main->addLayout(buttons);
     resize(520, sizeHint().height());
+
+    // The controls answer to their names, as on every window.
+    const std::pair<QWidget *, const char *> names[] = {
+        {Belge, "Belge"},         {Baslangic, "Baslangic"}, {Bitis, "Bitis"},     {Kapsam_Grup, "Kapsam_Grup"},
+        {Kapsam_Tumu, "Kapsam_Tumu"}, {Alt_Gruplar, "Alt_Gruplar"}, {Bakiye, "Bakiye"}, {Klasor, "Klasor"},
+        {Klasor_Sec, "Klasor_Sec"}, {Uzerine_Yaz, "Uzerine_Yaz"}, {Durum, "Durum"}, {Ilerleme, "Ilerleme"},
+        {Olustur, "Olustur"},     {Vazgec, "Vazgec"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
 
     connect(Belge, &QComboBox::currentIndexChanged, this, &TFrm_Toplu_Belge::updateControls);
     connect(Kapsam_Grup, &QRadioButton::toggled, this, &TFrm_Toplu_Belge::updateControls);
@@ -154,6 +167,11 @@ void TFrm_Toplu_Belge::OlusturClick()
             return;
         request.periodFrom = from->toDate();
         request.periodTo = to->toDate();
+        if (request.periodFrom > request.periodTo) {
+            ui::showError(QStringLiteral("Dönemin başlangıç tarihi bitiş tarihinden sonra olamaz."), QString(), this);
+            Baslangic->setFocus();
+            return;
+        }
     }
     request.folder = QDir::fromNativeSeparators(Klasor->text().trimmed());
     request.overwrite = Uzerine_Yaz->isChecked();
@@ -193,9 +211,9 @@ void TFrm_Toplu_Belge::OlusturClick()
     Ilerleme->setRange(0, int(request.accounts.size()));
     Ilerleme->setValue(0);
     m_result = writeBatchDocuments(request, [this](int done, int total, const QString &current) {
-        Ilerleme->setValue(done);
         Durum->setText(done < total ? QStringLiteral("%1 / %2  %3").arg(done + 1).arg(total).arg(current)
                                     : QStringLiteral("%1 / %2").arg(done).arg(total));
+        Ilerleme->setValue(done);
         QCoreApplication::processEvents();
         return !m_stop;
     });

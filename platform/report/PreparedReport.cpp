@@ -106,10 +106,10 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
                 painter.setFont(item.style->font);
                 painter.setPen(item.style->textColor);
                 const double pad = kTextPadding * dotsPerMm;
-                painter.save();
-                painter.setClipRect(r);
+                // drawText cuts a text at its rectangle itself, and only a
+                // text that does not fit: a clip of our own around every
+                // text cost each PDF a quarter of its time.
                 painter.drawText(r.adjusted(pad, pad, -pad, -pad), textFlags(item), item.text);
-                painter.restore();
             }
             if (item.style->frame.any()) {
                 painter.setPen(penOf(item.style->frame, dotsPerMm));

@@ -323,6 +323,40 @@ private Q_SLOTS:
         QCOMPARE(sheet::readWorksheet(r.indexPath).rowCount(), 3);
     }
 
+    // A file that cannot be written stops the run with a message naming the
+    // account; the files written whole stay and are listed, nothing
+    // half-written is left (here a folder stands under the second file's name).
+    void writeFailureKeepsWholeFiles_data()
+    {
+        QTest::addColumn<int>("writers");
+        QTest::newRow("one writer thread") << 1;
+        QTest::newRow("one per processor") << 0;
+    }
+
+    void writeFailureKeepsWholeFiles()
+    {
+        QFETCH(int, writers);
+        const QString blocked = QStringLiteral("120.01.002 Öztürk Yapı Malzemeleri.pdf");
+        QVERIFY(QDir(m_out->path()).mkpath(blocked + QStringLiteral("/dolu")));
+        BatchRequest req = request(BatchDocument::Reconciliation, {1, 2, 3, 5});
+        req.overwrite = true;
+        req.writerThreads = writers;
+        const BatchResult r = writeBatchDocuments(req);
+        QCOMPARE(r.error, QStringLiteral("120.01.002 Öztürk Yapı Malzemeleri için belge yazılamadı."));
+        QVERIFY(!r.errorDetail.isEmpty());
+        QVERIFY(!r.files.isEmpty());
+        QCOMPARE(QFileInfo(r.files.first().path).fileName(), QStringLiteral("120.01.001 Yıldız Gıda San. ve Tic. Ltd. Şti..pdf"));
+        QStringList listed;
+        for (const BatchFile &f : r.files) {
+            QVERIFY(f.account != QVariant(2));
+            QCOMPARE(fileHead(f.path), QByteArray("%PDF-"));
+            listed << QFileInfo(f.path).fileName();
+        }
+        QCOMPARE(pdfs(), listed); // the blocking folder's name ends in .pdf but is no file
+        QCOMPARE(QDir(m_out->path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Dirs), QStringList());
+        QCOMPARE(sheet::readWorksheet(r.indexPath).rowCount(), int(r.files.size()) + 1);
+    }
+
     // A folder that cannot take files is told before any account runs.
     void unwritableFolderIsToldFirst_data()
     {

@@ -66,6 +66,49 @@ private Q_SLOTS:
         QVERIFY(extracted.contains(QStringLiteral("ikinci sayfaya düşer")));
     }
 
+    // On a PDF a text stays inside its box: one too wide or of more lines
+    // than the box holds is cut at the box's edge, one that fits is whole.
+    void pdfKeepsTextsInsideTheirBoxes()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty())
+            QSKIP("pdftoppm is not installed; the PDF is not drawn back");
+        ReportObject wide = text(0, 20, QString(40, u'W'));
+        ReportObject lines = text(0, 60, QStringLiteral("Bir\nİki\nÜç"));
+        lines.rect.moveTop(20);
+        ReportObject fits = text(0, 60, QStringLiteral("Kısa yazı"));
+        fits.rect.moveTop(40);
+        PageTemplate page;
+        page.reportTitle = band(BandKind::ReportTitle, 60, {wide, lines, fits});
+        ReportTemplate t;
+        t.pages.push_back(page);
+        Report r;
+        r.setTemplate(t);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rapor.pdf"));
+        QString error;
+        QVERIFY2(exportPdf(r.prepare(), path, &error), qPrintable(error));
+        QProcess p;
+        p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                           path, dir.filePath(QStringLiteral("sayfa"))});
+        QVERIFY(p.waitForFinished(30000));
+        const QImage image(dir.filePath(QStringLiteral("sayfa.png")));
+        QVERIFY(!image.isNull());
+        // Dark pixels in a rectangle given in mm from the sheet's top left (10 mm margins).
+        const auto dark = [&image](double x1, double y1, double x2, double y2) {
+            int n = 0;
+            for (int x = qRound(x1 * 100 / 25.4); x < qRound(x2 * 100 / 25.4); ++x)
+                for (int y = qRound(y1 * 100 / 25.4); y < qRound(y2 * 100 / 25.4); ++y)
+                    n += qGray(image.pixel(x, y)) < 128;
+            return n;
+        };
+        QVERIFY(dark(10, 10, 30, 15) > 20);
+        QCOMPARE(dark(30.5, 9, 120, 16), 0); // the wide text ends at its box
+        QVERIFY(dark(10, 30, 70, 35) > 20);
+        QCOMPARE(dark(9, 35.5, 120, 48), 0); // the lines below the box's one are cut
+        QVERIFY(dark(10, 50, 70, 55) > 20);
+    }
+
     // Page-by-page outputs hear of every page; stopped after the first they
     // leave no file behind and no error to show.
     void stoppedOutputsLeaveNothing_data()
