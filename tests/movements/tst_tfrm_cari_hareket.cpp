@@ -153,9 +153,18 @@ private Q_SLOTS:
         QVERIFY(g->sorting().isEmpty());
     }
 
+    // Rows fetched later are summed on from the last balance, in the statement's
+    // order or in the order of entry the server sorts them in; either way the
+    // window shows the first rows before the rest are read.
+    void runningBalanceOverFetchedBatches_data()
+    {
+        QTest::addColumn<bool>("byEntry");
+        QTest::newRow("statement order") << false;
+        QTest::newRow("order of entry, sorted by the server") << true;
+    }
     void runningBalanceOverFetchedBatches()
     {
-        // Rows fetched later are summed on from the last balance.
+        QFETCH(bool, byEntry);
         m_company->exec(QStringLiteral(
             "execute block as declare i int = 0; begin "
             "while (i < 1200) do begin "
@@ -163,10 +172,13 @@ private Q_SLOTS:
             "values (3, '2026-01-01', iif(mod(:i, 3) = 0, 'A', 'B'), 1.5, 'CH'); i = i + 1; end end"));
         dm()->pointMovementsToAccount(3, kAccountMovementsSql);
         TFrm_Cari_Hareket w;
-        w.cxGrid1DBBandedTableView1->clearSorting();
+        if (!byEntry)
+            w.cxGrid1DBBandedTableView1->clearSorting();
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         grid::DataGrid *g = w.cxGrid1DBBandedTableView1;
+        QCOMPARE(g->sorting().isEmpty(), !byEntry);
+        QVERIFY(g->model()->rowCount() < 1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         g->model()->fetchAll();
         const QStringList balances = shownColumn(w, QStringLiteral("BAKIYE"));
         QCOMPARE(balances.size(), 1200);
