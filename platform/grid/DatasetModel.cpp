@@ -140,8 +140,10 @@ void DatasetModel::resetFromDataset()
     m_rowCount = m_dataset->fetchedCount();
 }
 
-// The sort keys as the server can take them: each shows a field of the select,
-// and the select can be put in another order. Empty when the rows are sorted here.
+// The sort keys as the server can take them: each shows a number or date field
+// of the select, and the select can be put in another order. Empty when the rows
+// are sorted here: text keeps the program's Turkish alphabetical order, which the
+// database's collation need not follow.
 QVector<db::OrderKey> DatasetModel::serverKeys() const
 {
     QVector<db::OrderKey> keys;
@@ -149,7 +151,8 @@ QVector<db::OrderKey> DatasetModel::serverKeys() const
         return keys;
     for (const auto &k : m_sortKeys) {
         const Column &c = m_columns[k.column];
-        if (c.computedValue || m_fieldIndex.value(k.column, -1) < 0)
+        const FieldKind kind = fieldType(k.column).kind;
+        if (c.computedValue || m_fieldIndex.value(k.column, -1) < 0 || kind == FieldKind::Text || kind == FieldKind::Other)
             return {};
         keys.append({c.field, k.order == Qt::DescendingOrder});
     }

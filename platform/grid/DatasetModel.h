@@ -25,9 +25,10 @@ struct SortKey
 
 // The rows of a dataset as a table of the grid's columns. Rows appear as the
 // dataset fetches them (the view asks for more while it scrolls) and the
-// model follows every change the dataset reports. A sort order by fields of
-// the select is left to the server (the dataset re-runs its select in that
-// order), so rows still appear as they are fetched; any other order is a
+// model follows every change the dataset reports. A sort order by number and
+// date fields of the select is left to the server (the dataset re-runs its
+// select in that order), so rows still appear as they are fetched; any other
+// order (text, computed columns) is a
 // permutation of the dataset's rows, for which every row is fetched.
 // Display rows and dataset rows are the same numbers while nothing is permuted.
 // While editable, a changed cell goes into the dataset's current record

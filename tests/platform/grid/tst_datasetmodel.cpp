@@ -174,6 +174,22 @@ private Q_SLOTS:
         QCOMPARE(ds->value(QStringLiteral("ID")).toInt(), 990);
     }
 
+    // Text is sorted here in the Turkish alphabet, whatever the database's collation.
+    void textIsSortedHere()
+    {
+        auto ds = m_db->dataset(QStringLiteral("select ID, AD, TUTAR from SATIR order by ID"), 100);
+        DatasetModel model;
+        model.setColumns({{QStringLiteral("AD"), QStringLiteral("Ad")}});
+        model.setDataset(ds.get());
+        ds->open();
+        model.setSorting({{0, Qt::AscendingOrder}});
+        QVERIFY(model.isPermuted());
+        QVERIFY(ds->appliedServerOrder().isEmpty());
+        QCOMPARE(model.rowCount(), 1000);
+        QCOMPARE(model.rawValue(0, 0).toString(), QStringLiteral("Satır 1"));
+        QCOMPARE(model.rawValue(1, 0).toString(), QStringLiteral("Satır 10"));
+    }
+
     // Edits, new rows and deletions in the dataset reach the model, sorted or not,
     // and every display row still shows the dataset row it claims to.
     void followsDatasetChanges_data()
