@@ -2,6 +2,7 @@
 // the window get one PDF each in the chosen folder, the folder is remembered,
 // "Vazgeç" (or closing the window) during the run stops after the file being
 // written, and a folder that cannot take files is told before anything runs.
+#include "BatchCompany.h"
 #include "CompanyFixture.h"
 #include "ModalWindows.h"
 #include "TempDatabase.h"
@@ -77,41 +78,7 @@ private:
     std::unique_ptr<ui::MessageRecorder> m_messages;
     TFrm_DataModule *dm() const { return m_company->module(); }
 
-    // Group 1 "Müşteriler" with sub-group 3 "İzmir"; group 2 "Tedarikçiler".
-    // 1 Yıldız (group 1) debtor 215.44; 2 Öztürk (group 3) debtor 200.00;
-    // 3 Işık (group 2) creditor 1,000.00; 4 Boş (group 1) no movements;
-    // 5 "A/B: Ltd?" (group 2) creditor 50.00.
-    void fillCompany()
-    {
-        m_company->exec(QStringLiteral(
-            "execute block as begin "
-            "insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (1, 0, 'Müşteriler'); "
-            "insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (2, 0, 'Tedarikçiler'); "
-            "insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values (3, 1, 'İzmir'); "
-            "insert into CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) values (1, '120.01.001', "
-            "'Yıldız Gıda San. ve Tic. Ltd. Şti.', 1); "
-            "insert into CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) values (2, '120.01.002', 'Öztürk Yapı Malzemeleri', 3); "
-            "insert into CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) values (3, '320.01.001', 'Işık Ambalaj A.Ş.', 2); "
-            "insert into CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) values (4, '120.01.003', 'Boş Hesap', 1); "
-            "insert into CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) values (5, '320.01.002', 'A/B: Ltd?', 2); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (1, 1, '2025-01-06', 'FATURA', 'A-0001', 'B', 1200, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (2, 1, '2025-01-15', 'ÇEK', 'CK-0002', 'A', 250, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (3, 1, '2025-02-10', 'NAKİT', 'TM-0003', 'A', 1234.56, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (4, 1, '2025-02-20', 'FATURA', 'A-0004', 'B', 500, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (5, 2, '2025-01-10', 'FATURA', 'A-0005', 'B', 300, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (6, 2, '2025-03-01', 'NAKİT', 'TM-0006', 'A', 100, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (7, 3, '2025-02-01', 'HAVALE', 'HV-0007', 'A', 1000, 'CH'); "
-            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, ISLEM_YERI) "
-            "values (8, 5, '2025-02-02', 'NAKİT', 'TM-0008', 'A', 50, 'CH'); "
-            "end"));
-    }
+    void fillCompany() { testsupport::fillBatchCompany(*m_company); }
 
     QStringList files(const QString &folder, const QString &pattern = QStringLiteral("*.pdf")) const
     {
