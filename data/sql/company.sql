@@ -19,7 +19,7 @@
     Account totals (CARI_KART)
       TOPLAM_BORC and TOPLAM_ALACAK are the sums of the account's movements'
       BORC_TUTAR and ALACAK_TUTAR, worked out when the row is read (through
-      the movements' CARI_KART_ID index). No movement ever writes the account
+      the movements' index that leads with CARI_KART_ID). No movement ever writes the account
       row, so users posting movements of the same account never wait for or
       refuse each other, and every reader sees totals that match exactly the
       movements its transaction sees. A new account totals zero.
@@ -195,8 +195,6 @@ CREATE TABLE CARI_HAREKET (
   CONSTRAINT PK_CARI_HAREKET PRIMARY KEY (ID)
 );
 
-CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
-
 /*
   The account totals, one indexed sum over the account's movements each.
   The balance and its state take one sum of the difference, not two.
@@ -212,7 +210,9 @@ ALTER TABLE CARI_KART
                                             WHEN 1 THEN 'B' WHEN -1 THEN 'A' ELSE 'K' END
                                      FROM CARI_HAREKET H WHERE H.CARI_KART_ID = CARI_KART.ID));
 -- One account's movements by date and entry (statements, the account movement
--- window) come straight off this index instead of a sort of every movement.
+-- window) come straight off this index instead of a sort of every movement. It
+-- also serves every look-up by account alone (the account totals above): a
+-- second index on CARI_KART_ID by itself would only make each insert slower.
 CREATE INDEX IX_CARI_HAREKET_CARI_TARIH ON CARI_HAREKET (CARI_KART_ID, TARIH, ID);
 CREATE INDEX IX_CARI_HAREKET_VADE_TARIHI ON CARI_HAREKET (VADE_TARIHI);
 CREATE INDEX IX_CARI_HAREKET_TARIH ON CARI_HAREKET (TARIH);
