@@ -135,7 +135,11 @@ CREATE TABLE CARI_KART (
 );
 
 CREATE INDEX IX_CARI_KART_CARI_GRUP_ID ON CARI_KART (CARI_GRUP_ID);
-CREATE INDEX IX_CARI_KART_UNVANI ON CARI_KART (UNVANI);
+-- By title first: the lists by title and searches on it use its leading
+-- column. The balance lists group and sort the accounts by these four columns
+-- in this order, so the server walks this index and hands over the first rows
+-- at once instead of sorting every account first.
+CREATE INDEX IX_CARI_KART_UNVANI ON CARI_KART (UNVANI, CARI_KODU, TEL_NO_1, GSM_NO);
 CREATE INDEX IX_CARI_KART_CARI_KODU ON CARI_KART (CARI_KODU);
 
 /*
