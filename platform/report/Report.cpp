@@ -537,7 +537,7 @@ private:
             return true;
         }
 
-        static constexpr int kFetchRows = 256;
+        static constexpr int kFetchRows = 64;
         Engine &m_engine;
         const DataBand &m_d;
         db::Dataset *m_ds;
