@@ -223,8 +223,26 @@ int main(int argc, char **argv)
                         watch.pagesThen, peakMegabytes());
         }
         prepareAndWrite(reports, dir.filePath(QStringLiteral("Genel_Bakiye.pdf")));
+        timer.restart();
+        const int pagesAgain = int(reports.frxReport1->prepare().pages.size());
+        std::printf("prepare again, every row fetched already: %lld ms, %d pages\n", timer.elapsed(), pagesAgain);
         std::printf("rows: %d\n", balances->recordCount());
         balances->close();
+        // For comparison: the rows read to the end from the card totals, and
+        // summed from the movements as a date range needs (and as every balance
+        // list did before).
+        for (const auto &[label, query] : {std::pair{"card totals", plan.rapor},
+                                           std::pair{"movement sums", reporting::balanceListFromMovements(7, in)}}) {
+            timer.restart();
+            balances->setSelectSql(query.sql);
+            balances->prepare();
+            balances->open();
+            const qint64 firstRows = timer.elapsed();
+            balances->fetchAll();
+            std::printf("statement from the %s: first rows %lld ms, all %d rows %lld ms\n", label, firstRows,
+                        balances->recordCount(), timer.elapsed());
+            balances->close();
+        }
         // The anchor, read before and after the list in this run; the faster read counts.
         const double rawMs = std::min(rawBefore, rawAccountFetchMs(balances->transaction()));
         bench::reportRatio("Bakiye Listesi (Tümü) ilk sayfa / ham cari okuma", firstPageMs, rawMs, bench::Better::Lower, 5.0);
