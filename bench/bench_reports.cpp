@@ -108,12 +108,17 @@ double rawAccountFetchMs(db::Transaction *tr)
 }
 
 // The time from `started` until the report's preview comes up with its first
-// page drawn; then it closes the preview, which stops the preparation.
+// page drawn; then it closes the preview, which stops the preparation, or
+// (`untilLastPage`) waits for the last page and closes it then.
 class FirstPageWatch : public QObject
 {
 public:
-    explicit FirstPageWatch(const QElapsedTimer &started) : m_started(started) { qApp->installEventFilter(this); }
-    double ms = -1;
+    explicit FirstPageWatch(const QElapsedTimer &started, bool untilLastPage = false)
+        : m_started(started), m_untilLastPage(untilLastPage)
+    {
+        qApp->installEventFilter(this);
+    }
+    double ms = -1, lastMs = -1;
     int pagesThen = 0;
 
 protected:
@@ -123,13 +128,27 @@ protected:
             if (auto *preview = qobject_cast<report::PreviewWindow *>(watched); preview && preview->pageCount() > 0) {
                 ms = m_started.nsecsElapsed() / 1e6;
                 pagesThen = preview->pageCount();
-                QTimer::singleShot(0, preview, &QDialog::reject);
+                if (m_untilLastPage)
+                    closeWhenPrepared(preview);
+                else
+                    QTimer::singleShot(0, preview, &QDialog::reject);
             }
         return false;
     }
 
 private:
+    void closeWhenPrepared(report::PreviewWindow *preview)
+    {
+        QTimer::singleShot(10, preview, [this, preview] {
+            if (preview->isPreparing())
+                return closeWhenPrepared(preview);
+            lastMs = m_started.nsecsElapsed() / 1e6;
+            preview->reject();
+        });
+    }
+
     const QElapsedTimer &m_started;
+    bool m_untilLastPage;
 };
 
 // Prepares the loaded template and writes it as a PDF; prints the figures.
@@ -221,6 +240,14 @@ int main(int argc, char **argv)
             firstPageMs = watch.ms;
             std::printf("first page on screen: %.1f ms (%d pages laid out by then); peak memory %.0f MB\n", watch.ms,
                         watch.pagesThen, peakMegabytes());
+        }
+        {
+            // The preview kept open until the last page: what it holds meanwhile.
+            timer.restart();
+            FirstPageWatch watch(timer, true);
+            report::previewWhilePreparing(*reports.frxReport1, nullptr, QStringLiteral("Genel Bakiye"));
+            std::printf("preview kept open: first page %.1f ms, last page %.1f ms; peak memory %.0f MB\n", watch.ms,
+                        watch.lastMs, peakMegabytes());
         }
         prepareAndWrite(reports, dir.filePath(QStringLiteral("Genel_Bakiye.pdf")));
         timer.restart();
