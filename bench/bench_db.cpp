@@ -46,6 +46,36 @@ double cpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+// What the movement entry window stores: the document number, a due date on
+// every other movement, who added it and when. Rows first..last (inclusive).
+void insertMovements(db::Query &insert, int first, int last)
+{
+    const QDate start(2025, 1, 1);
+    for (int i = first; i <= last; ++i) {
+        const QDate date = start.addDays(i % 700);
+        insert.setParam(QStringLiteral("id"), i);
+        insert.setParam(QStringLiteral("cari"), 1 + i % 100);
+        insert.setParam(QStringLiteral("tarih"), date);
+        insert.setParam(QStringLiteral("evrak"), QStringLiteral("A-%1").arg(i));
+        insert.setParam(QStringLiteral("vade"), i % 2 ? QVariant(date.addDays(30)) : QVariant());
+        insert.setParam(QStringLiteral("eklendi"), QDateTime(date, QTime(9, 0).addMSecs(i * 7919 % 28800000)));
+        insert.setParam(QStringLiteral("side"), i % 3 ? QStringLiteral("B") : QStringLiteral("A"));
+        insert.setParam(QStringLiteral("tutar"), QVariant::fromValue(db::Decimal(1000 + i % 99999, 2)));
+        insert.setParam(QStringLiteral("aciklama"), QStringLiteral("Satış faturası %1").arg(i));
+        insert.execute();
+    }
+}
+
+const QString insertSql = QStringLiteral("insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, "
+                                         "ISLEM_YERI, ACIKLAMA, VADE_TARIHI, EKLEYEN, EKLEME_TARIH) "
+                                         "values (:id, :cari, :tarih, 'NAKİT', :evrak, :side, :tutar, 'CH', :aciklama, :vade, 'AYŞE', :eklendi)");
+
+void addAccounts(db::Transaction *tr)
+{
+    db::Query::exec(tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 100) do begin "
+                                       "insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID) values (:i, 'Cari ' || :i, 1); i = i + 1; end end"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,33 +89,59 @@ int main(int argc, char **argv)
     database.setFileName(path);
     database.open();
     db::Transaction tr(&database);
-    db::Query::exec(&tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 100) do begin "
-                                        "insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID) values (:i, 'Cari ' || :i, 1); i = i + 1; end end"));
+    addAccounts(&tr);
 
-    QElapsedTimer timer;
-    timer.start();
-    // What the movement entry window stores: the document number, a due date on
-    // every other movement, who added it and when.
-    db::Query insert(&tr, QStringLiteral("insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, "
-                                         "ISLEM_YERI, ACIKLAMA, VADE_TARIHI, EKLEYEN, EKLEME_TARIH) "
-                                         "values (:id, :cari, :tarih, 'NAKİT', :evrak, :side, :tutar, 'CH', :aciklama, :vade, 'AYŞE', :eklendi)"));
-    const QDate start(2025, 1, 1);
-    for (int i = 1; i <= count; ++i) {
-        const QDate date = start.addDays(i % 700);
-        insert.setParam(QStringLiteral("id"), i);
-        insert.setParam(QStringLiteral("cari"), 1 + i % 100);
-        insert.setParam(QStringLiteral("tarih"), date);
-        insert.setParam(QStringLiteral("evrak"), QStringLiteral("A-%1").arg(i));
-        insert.setParam(QStringLiteral("vade"), i % 2 ? QVariant(date.addDays(30)) : QVariant());
-        insert.setParam(QStringLiteral("eklendi"), QDateTime(date, QTime(9, 0).addMSecs(i * 7919 % 28800000)));
-        insert.setParam(QStringLiteral("side"), i % 3 ? QStringLiteral("B") : QStringLiteral("A"));
-        insert.setParam(QStringLiteral("tutar"), QVariant::fromValue(db::Decimal(1000 + i % 99999, 2)));
-        insert.setParam(QStringLiteral("aciklama"), QStringLiteral("Satış faturası %1").arg(i));
-        insert.execute();
+    // The anchor: a second company database built by the same script, the same
+    // table with the same indexes, but with every movement trigger inactive. The
+    // same rows go in through the same prepared INSERT; the two databases take
+    // their rows in turns, a slice at a time, each slice committed, so that a
+    // busy moment of the machine falls on both alike.
+    const QString rawPath = dir.path() + QStringLiteral("/RAW.FDB");
+    bench::createCompanyDatabase(rawPath);
+    db::Database rawDatabase;
+    rawDatabase.setFileName(rawPath);
+    rawDatabase.open();
+    db::Transaction rawTr(&rawDatabase);
+    addAccounts(&rawTr);
+    {
+        db::Query triggers(&rawTr, QStringLiteral("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS "
+                                                  "where RDB$RELATION_NAME = 'CARI_HAREKET'"));
+        QStringList names;
+        for (bool row = triggers.open(); row; row = triggers.next())
+            names << triggers.value(0).toString();
+        triggers.close();
+        rawTr.commitRetaining();
+        for (const QString &name : names)
+            db::Query::exec(&rawTr, QStringLiteral("alter trigger %1 inactive").arg(name));
+        rawTr.commit();
     }
-    tr.commitRetaining();
-    const double insertSeconds = timer.elapsed() / 1000.0;
-    std::printf("insert with triggers: %d movements in %.2f s = %.0f rows/s\n", count, insertSeconds, count / insertSeconds);
+
+    db::Query insert(&tr, insertSql);
+    db::Query rawInsert(&rawTr, insertSql);
+    const int slices = 40;
+    qint64 oursNs = 0, rawNs = 0;
+    double oursCpu = 0, rawCpu = 0;
+    QElapsedTimer timer;
+    for (int s = 0; s < slices; ++s) {
+        const int first = 1 + qint64(count) * s / slices, last = qint64(count) * (s + 1) / slices;
+        // Who goes first alternates too: a page cache warmed by the other pass helps neither.
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool ours = (turn + s) % 2 == 0;
+            timer.start();
+            const double cpu = cpuSeconds();
+            insertMovements(ours ? insert : rawInsert, first, last);
+            (ours ? tr : rawTr).commitRetaining();
+            (ours ? oursNs : rawNs) += timer.nsecsElapsed();
+            (ours ? oursCpu : rawCpu) += cpuSeconds() - cpu;
+        }
+    }
+    const double oursRate = count / (oursNs / 1e9), rawRate = count / (rawNs / 1e9);
+    std::printf("insert with triggers: %d movements in %.2f s = %.0f rows/s (%.2f s processor time)\n", count, oursNs / 1e9,
+                oursRate, oursCpu);
+    std::printf("insert, movement triggers inactive: %d movements in %.2f s = %.0f rows/s (%.2f s processor time)\n", count,
+                rawNs / 1e9, rawRate, rawCpu);
+    rawTr.commit();
+    rawDatabase.close();
 
     db::Dataset ds(&tr);
     ds.setSelectSql(QStringLiteral("select cari_hareket.*, cari_kart.unvani from cari_hareket "
@@ -132,5 +188,7 @@ int main(int argc, char **argv)
     ds.setFilter([](const db::RowView &row) { return row.value(6).toString() == QLatin1String("A"); });
     std::printf("filter on side: %d rows in %lld ms\n", ds.fetchedCount(), timer.elapsed());
     std::printf("peak memory: %.0f MB\n", peakMegabytes());
+    bench::reportRatio("Hareket ekleme (tetikleyicilerle) / ham INSERT", oursRate, rawRate, bench::Better::Higher, 0.9);
+    bench::reportPeak("bench_db");
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "BenchSupport.h"
 #include "Db.h"
 #include "PreparedReport.h"
+#include "PreviewWindow.h"
+#include "ReportProgress.h"
 #include "ReportCatalogue.h"
 #include "SafeApplication.h"
 #include "Schema.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +89,66 @@ struct Registry
         firma->setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
         firma->open();
     }
+};
+
+// The raw read of what the balance list prints: the 100,000 account rows'
+// code, title and telephones, selected and fetched through db::Query.
+double rawAccountFetchMs(db::Transaction *tr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    db::Query q(tr, QStringLiteral("select CARI_KODU, UNVANI, TEL_NO_1, GSM_NO from CARI_KART"));
+    qint64 characters = 0;
+    for (bool row = q.open(); row; row = q.next())
+        for (int c = 0; c < 4; ++c)
+            characters += q.value(c).toString().size();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("raw fetch of the accounts' printed columns: %.1f ms (%lld characters)\n", ms, characters);
+    return ms;
+}
+
+// The time from `started` until the report's preview comes up with its first
+// page drawn; then it closes the preview, which stops the preparation, or
+// (`untilLastPage`) waits for the last page and closes it then.
+class FirstPageWatch : public QObject
+{
+public:
+    explicit FirstPageWatch(const QElapsedTimer &started, bool untilLastPage = false)
+        : m_started(started), m_untilLastPage(untilLastPage)
+    {
+        qApp->installEventFilter(this);
+    }
+    double ms = -1, lastMs = -1;
+    int pagesThen = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && ms < 0)
+            if (auto *preview = qobject_cast<report::PreviewWindow *>(watched); preview && preview->pageCount() > 0) {
+                ms = m_started.nsecsElapsed() / 1e6;
+                pagesThen = preview->pageCount();
+                if (m_untilLastPage)
+                    closeWhenPrepared(preview);
+                else
+                    QTimer::singleShot(0, preview, &QDialog::reject);
+            }
+        return false;
+    }
+
+private:
+    void closeWhenPrepared(report::PreviewWindow *preview)
+    {
+        QTimer::singleShot(10, preview, [this, preview] {
+            if (preview->isPreparing())
+                return closeWhenPrepared(preview);
+            lastMs = m_started.nsecsElapsed() / 1e6;
+            preview->reject();
+        });
+    }
+
+    const QElapsedTimer &m_started;
+    bool m_untilLastPage;
 };
 
 // Prepares the loaded template and writes it as a PDF; prints the figures.
@@ -155,6 +218,7 @@ int main(int argc, char **argv)
         in.accountGroup = 0;
         const reporting::ReportPlan plan = reporting::mainReportPlan(7, in);
         db::Dataset *balances = module.Tbl_Rapor;
+        const double rawBefore = rawAccountFetchMs(balances->transaction());
         QElapsedTimer timer;
         timer.start();
         balances->close();
@@ -168,9 +232,48 @@ int main(int argc, char **argv)
             return 1;
         reports.bind(QStringLiteral("Fr_Rapor"), module.Ds_Rapor);
         reports.frxReport1->bindDataset(QStringLiteral("Fr_Firma"), registry.firma.get());
+        double firstPageMs = 0;
+        {
+            // As "Bakiye Listesi (Tümü)" of the accounts page shows it.
+            FirstPageWatch watch(timer);
+            report::previewWhilePreparing(*reports.frxReport1, nullptr, QStringLiteral("Genel Bakiye"));
+            firstPageMs = watch.ms;
+            std::printf("first page on screen: %.1f ms (%d pages laid out by then); peak memory %.0f MB\n", watch.ms,
+                        watch.pagesThen, peakMegabytes());
+        }
+        {
+            // The preview kept open until the last page: what it holds meanwhile.
+            timer.restart();
+            FirstPageWatch watch(timer, true);
+            report::previewWhilePreparing(*reports.frxReport1, nullptr, QStringLiteral("Genel Bakiye"));
+            std::printf("preview kept open: first page %.1f ms, last page %.1f ms; peak memory %.0f MB\n", watch.ms,
+                        watch.lastMs, peakMegabytes());
+        }
         prepareAndWrite(reports, dir.filePath(QStringLiteral("Genel_Bakiye.pdf")));
+        timer.restart();
+        const int pagesAgain = int(reports.frxReport1->prepare().pages.size());
+        std::printf("prepare again, every row fetched already: %lld ms, %d pages\n", timer.elapsed(), pagesAgain);
         std::printf("rows: %d\n", balances->recordCount());
         balances->close();
+        // For comparison: the rows read to the end from the card totals, and
+        // summed from the movements as a date range needs (and as every balance
+        // list did before).
+        for (const auto &[label, query] : {std::pair{"card totals", plan.rapor},
+                                           std::pair{"movement sums", reporting::balanceListFromMovements(7, in)}}) {
+            timer.restart();
+            balances->setSelectSql(query.sql);
+            balances->prepare();
+            balances->open();
+            const qint64 firstRows = timer.elapsed();
+            balances->fetchAll();
+            std::printf("statement from the %s: first rows %lld ms, all %d rows %lld ms\n", label, firstRows,
+                        balances->recordCount(), timer.elapsed());
+            balances->close();
+        }
+        // The anchor, read before and after the list in this run; the faster read counts.
+        const double rawMs = std::min(rawBefore, rawAccountFetchMs(balances->transaction()));
+        bench::reportRatio("Bakiye Listesi (Tümü) ilk sayfa / ham cari okuma", firstPageMs, rawMs, bench::Better::Lower, 5.0);
     }
+    bench::reportPeak("bench_reports");
     return 0;
 }

@@ -143,7 +143,27 @@ ReportQuery cardList(bool group, const QString &allOrder, const ReportInputs &in
     return l.query();
 }
 
-ReportQuery balanceList(int number, const ReportInputs &in)
+// Without a date range the balance lists read the totals each account card
+// already works out (TOPLAM_BORC / TOPLAM_ALACAK, the sums of its movements),
+// card by card in the order of the title index: the server hands over the first
+// rows at once instead of summing every movement before the first one. Only
+// accounts with movements are listed, as in the summed statement, and the rows
+// group and sort by the same columns, so that the index that leads with them
+// gives the order and the grouping without a sort.
+const QString kCardTotals =
+    QStringLiteral("select sum(B.TOPLAM_BORC) borc_tutar,sum(B.TOPLAM_ALACAK) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,"
+                   "B.TEL_NO_1,B.GSM_NO from CARI_KART B");
+const QString kHasMovements =
+    QStringLiteral(" where exists (select 1 from CARI_HAREKET A where A.cari_kart_id=B.id)");
+const QString kCardGroupOrder = QStringLiteral("B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO");
+const QString kCardDebtors =
+    QStringLiteral(" HAVING (cast(sum(B.TOPLAM_BORC) - sum(B.TOPLAM_ALACAK) as numeric(18,2)) > 0)");
+const QString kCardCreditors =
+    QStringLiteral(" HAVING (cast(sum(B.TOPLAM_BORC) - sum(B.TOPLAM_ALACAK) as numeric(18,2)) < 0)");
+
+} // namespace
+
+ReportQuery balanceListFromMovements(int number, const ReportInputs &in)
 {
     const bool group = number == 6 || number == 8 || number == 9;
     Lines l(in.dates);
@@ -159,6 +179,31 @@ ReportQuery balanceList(int number, const ReportInputs &in)
         l << (number == 8 || number == 10 ? kDebtors : kCreditors);
     l << QStringLiteral(" ORDER BY B.UNVANI");
     return l.query();
+}
+
+ReportQuery balanceListFromCardTotals(int number, const ReportInputs &in)
+{
+    const bool group = number == 6 || number == 8 || number == 9;
+    Lines l(in.dates);
+    l << kCardTotals << kHasMovements;
+    if (group) {
+        l << QStringLiteral(" AND B.cari_grup_id=:id_no");
+        l.param(QStringLiteral("id_no"), in.accountGroup);
+    }
+    l << QStringLiteral(" group by ") + kCardGroupOrder;
+    if (number >= 8)
+        l << (number == 8 || number == 10 ? kCardDebtors : kCardCreditors);
+    l << QStringLiteral(" ORDER BY ") + kCardGroupOrder;
+    return l.query();
+}
+
+namespace {
+
+ReportQuery balanceList(int number, const ReportInputs &in)
+{
+    if (!in.dates.movementFrom && !in.dates.dueFrom)
+        return balanceListFromCardTotals(number, in);
+    return balanceListFromMovements(number, in);
 }
 
 // Totals over the selected group (or all movements) by document kind (20, 21) or month (22, 23).

@@ -61,6 +61,12 @@ struct ReportPlan
 // plan (no template) for 18, 19 and numbers that are not reports.
 ReportPlan mainReportPlan(int number, const ReportInputs &inputs);
 
+// The balance lists (6 to 11) two ways: summed from the movements, which a
+// date range needs, and read from the account cards' own totals, which is what
+// mainReportPlan uses when no range is in force. Both give the same rows.
+ReportQuery balanceListFromMovements(int number, const ReportInputs &inputs);
+ReportQuery balanceListFromCardTotals(int number, const ReportInputs &inputs);
+
 // The account movement window's menus. The entry is the menu caption.
 enum class MovementMenu { Print, Design };
 

@@ -93,14 +93,9 @@ bool TFrm_DataModule_Rapor::loadTemplate(const QString &fileName, QWidget *paren
 
 void TFrm_DataModule_Rapor::showReport(QWidget *parent)
 {
-    // A long report shows its progress and can be cancelled ("Vazgeç").
-    std::optional<report::PreparedReport> pages = report::prepareWithProgress(*frxReport1, parent);
-    if (!pages || pages->cancelled)
-        return;
-    pages->name = QFileInfo(frxReport1->fileName()).completeBaseName().replace(u'_', u' ');
     // "Tasarla" in the preview opens the designer on this template (once
     // a designer is there) and shows the report as the saved template prints it.
-    report::PreviewWindow::Redesign redesign;
+    std::function<std::optional<report::PreparedReport>(QWidget *)> redesign;
     if (reporting::designReport)
         redesign = [this](QWidget *preview) -> std::optional<report::PreparedReport> {
             const QByteArray before = report::toXml(frxReport1->reportTemplate());
@@ -115,7 +110,11 @@ void TFrm_DataModule_Rapor::showReport(QWidget *parent)
                 return std::nullopt;
             }
         };
-    report::PreviewWindow::run(std::move(*pages), parent, std::move(redesign));
+    // A long report shows its first page while the later ones are laid out;
+    // closing the preview (or "Vazgeç" before the first page) stops it.
+    report::previewWhilePreparing(*frxReport1, parent,
+                                  QFileInfo(frxReport1->fileName()).completeBaseName().replace(u'_', u' '),
+                                  std::move(redesign));
 }
 
 void TFrm_DataModule_Rapor::designLoadedReport(QWidget *parent)

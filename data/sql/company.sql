@@ -19,7 +19,7 @@
     Account totals (CARI_KART)
       TOPLAM_BORC and TOPLAM_ALACAK are the sums of the account's movements'
       BORC_TUTAR and ALACAK_TUTAR, worked out when the row is read (through
-      the movements' CARI_KART_ID index). No movement ever writes the account
+      the movements' index that leads with CARI_KART_ID). No movement ever writes the account
       row, so users posting movements of the same account never wait for or
       refuse each other, and every reader sees totals that match exactly the
       movements its transaction sees. A new account totals zero.
@@ -135,7 +135,11 @@ CREATE TABLE CARI_KART (
 );
 
 CREATE INDEX IX_CARI_KART_CARI_GRUP_ID ON CARI_KART (CARI_GRUP_ID);
-CREATE INDEX IX_CARI_KART_UNVANI ON CARI_KART (UNVANI);
+-- By title first: the lists by title and searches on it use its leading
+-- column. The balance lists group and sort the accounts by these four columns
+-- in this order, so the server walks this index and hands over the first rows
+-- at once instead of sorting every account first.
+CREATE INDEX IX_CARI_KART_UNVANI ON CARI_KART (UNVANI, CARI_KODU, TEL_NO_1, GSM_NO);
 CREATE INDEX IX_CARI_KART_CARI_KODU ON CARI_KART (CARI_KODU);
 
 /*
@@ -195,8 +199,6 @@ CREATE TABLE CARI_HAREKET (
   CONSTRAINT PK_CARI_HAREKET PRIMARY KEY (ID)
 );
 
-CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
-
 /*
   The account totals, one indexed sum over the account's movements each.
   The balance and its state take one sum of the difference, not two.
@@ -212,7 +214,9 @@ ALTER TABLE CARI_KART
                                             WHEN 1 THEN 'B' WHEN -1 THEN 'A' ELSE 'K' END
                                      FROM CARI_HAREKET H WHERE H.CARI_KART_ID = CARI_KART.ID));
 -- One account's movements by date and entry (statements, the account movement
--- window) come straight off this index instead of a sort of every movement.
+-- window) come straight off this index instead of a sort of every movement. It
+-- also serves every look-up by account alone (the account totals above): a
+-- second index on CARI_KART_ID by itself would only make each insert slower.
 CREATE INDEX IX_CARI_HAREKET_CARI_TARIH ON CARI_HAREKET (CARI_KART_ID, TARIH, ID);
 CREATE INDEX IX_CARI_HAREKET_VADE_TARIHI ON CARI_HAREKET (VADE_TARIHI);
 CREATE INDEX IX_CARI_HAREKET_TARIH ON CARI_HAREKET (TARIH);

@@ -660,4 +660,16 @@ bool TextTemplate::mentionsName(const QString &name) const
     return false;
 }
 
+bool TextTemplate::nameStandsAlone(const QString &name) const
+{
+    for (const auto &p : m_parts) {
+        if (!p.expression || !hasName(*p.expression->m_root, name))
+            continue;
+        const Node &root = *p.expression->m_root;
+        if (root.kind != NodeKind::Name || root.first.compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace report

@@ -88,6 +88,9 @@ public:
     }
     std::vector<Aggregate *> aggregates() const;
     bool mentionsName(const QString &name) const;
+    // Whether every bracket that mentions `name` is that name alone ("[TotalPages#]",
+    // not "[TotalPages# - 1]"), so that its text can be filled in afterwards.
+    bool nameStandsAlone(const QString &name) const;
 
 private:
     struct Part

@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "ExportFile.h"
+#include "Report.h"
 #include "ReportExport.h"
 #include "ReportProgress.h"
 #include "Values.h"
@@ -119,7 +120,41 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     connect(new QShortcut(QKeySequence::ZoomIn, this), &QShortcut::activated, this, &PreviewWindow::zoomIn);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &PreviewWindow::zoomOut);
     m_scroll->setFocus(); // so that Home and End turn pages rather than move in the find box
+    m_needFinishedReport = {printButton, exportButton, m_designButton, m_findEdit, findPrior, findNextButton};
     showPage();
+}
+
+void PreviewWindow::startPreparing()
+{
+    m_preparing = true;
+    m_stopRequested = false;
+    for (QWidget *w : std::as_const(m_needFinishedReport))
+        w->setEnabled(false);
+    showPage();
+}
+
+void PreviewWindow::addPreparedPage(const PreparedPage &page)
+{
+    m_report.pages.push_back(page);
+    if (pageCount() == 1)
+        showPage();
+    else
+        showPageLabel();
+}
+
+void PreviewWindow::finishPreparing(PreparedReport report)
+{
+    m_preparing = false;
+    for (QWidget *w : std::as_const(m_needFinishedReport))
+        w->setEnabled(true);
+    setReport(std::move(report));
+}
+
+void PreviewWindow::done(int result)
+{
+    if (m_preparing)
+        m_stopRequested = true;
+    QDialog::done(result);
 }
 
 void PreviewWindow::run(PreparedReport report, QWidget *parent, Redesign redesign)
@@ -191,21 +226,39 @@ void PreviewWindow::zoomOut()
         }
 }
 
-void PreviewWindow::showPage()
+void PreviewWindow::showPageLabel()
 {
     const int count = pageCount();
-    m_pageLabel->setText(count ? QStringLiteral("Sayfa %1 / %2").arg(m_page + 1).arg(count) : QStringLiteral("Sayfa yok"));
+    if (m_preparing)
+        m_pageLabel->setText(count ? QStringLiteral("Sayfa %1 / %2 (hazırlanıyor...)").arg(m_page + 1).arg(count)
+                                   : QStringLiteral("Rapor hazırlanıyor..."));
+    else
+        m_pageLabel->setText(count ? QStringLiteral("Sayfa %1 / %2").arg(m_page + 1).arg(count) : QStringLiteral("Sayfa yok"));
     m_first->setEnabled(m_page > 0);
     m_prior->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < count);
     m_last->setEnabled(m_page + 1 < count);
-    if (!count) {
+}
+
+void PreviewWindow::showPage()
+{
+    showPageLabel();
+    if (!pageCount()) {
         m_image->setPixmap(QPixmap());
         return;
     }
     // 100 % shows the sheet at its real size on the screen.
     const double dpi = logicalDpiX() * m_zoom * devicePixelRatioF();
-    QImage image = renderImage(m_report.pages[m_page], dpi);
+    QImage image;
+    if (m_preparing) {
+        // The page count is not known yet: its mark shows as an ellipsis.
+        PreparedPage page = m_report.pages[m_page];
+        for (auto &item : page.items)
+            item.text.replace(Report::totalPagesMark(), QStringLiteral("…"));
+        image = renderImage(page, dpi);
+    } else {
+        image = renderImage(m_report.pages[m_page], dpi);
+    }
     if (const PreparedItem *item = foundItem(); item && m_finds[m_find].page == m_page) {
         const double dotsPerMm = dpi / 25.4;
         const QRectF r(item->rect.left() * dotsPerMm, item->rect.top() * dotsPerMm, item->rect.width() * dotsPerMm,

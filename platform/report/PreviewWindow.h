@@ -47,6 +47,19 @@ public:
     // Shows other pages in place of the report's, on the same page number where there is one.
     void setReport(PreparedReport report);
 
+    // While the report is still being prepared the window takes its pages one
+    // by one as they are laid out (the first is shown at once); a page count
+    // the pages print shows as "…" until the last page is there. Printing,
+    // export, find and "Tasarla" wait for finishPreparing(), which puts the
+    // finished report in place. Closing the window meanwhile asks the
+    // preparation to stop (stopRequested()).
+    void startPreparing();
+    void addPreparedPage(const PreparedPage &page);
+    void finishPreparing(PreparedReport report);
+    bool isPreparing() const { return m_preparing; }
+    bool stopRequested() const { return m_stopRequested; }
+    void done(int result) override;
+
     const PreparedReport &report() const { return m_report; }
     int pageIndex() const { return m_page; }
     int pageCount() const { return int(m_report.pages.size()); }
@@ -99,6 +112,7 @@ private:
 
     void showPage();
     void showFind(int index);
+    void showPageLabel();
 
     PreparedReport m_report;
     int m_page = 0;
@@ -113,6 +127,9 @@ private:
     QLabel *m_findLabel;
     QList<Found> m_finds;
     int m_find = -1; // into m_finds
+    bool m_preparing = false;
+    bool m_stopRequested = false;
+    QList<QWidget *> m_needFinishedReport; // print, export, find, design
 };
 
 } // namespace report

@@ -24,6 +24,11 @@ struct Cancelled
 {
 };
 
+// Stands in a page's text for the page count until the last page is laid out.
+// A private-use character: no data or template text holds it.
+const QChar kTotalPagesMark(0xE000);
+const QString kTotalPagesName = QStringLiteral("TotalPages#");
+
 QString display(const QVariant &v, const QString &format)
 {
     if (db::values::isNull(v))
@@ -99,6 +104,7 @@ struct CompiledObject
     std::shared_ptr<Expression> picture;
     std::shared_ptr<Expression> visible; // null: always printed
     std::shared_ptr<const ItemStyle> style;
+    bool fillsTotalPages = false; // [TotalPages#] stands in its text as a mark, filled in at the end
 };
 
 struct CompiledBand
@@ -131,14 +137,18 @@ class Engine : public EvalContext
 {
 public:
     Engine(const ReportTemplate &t, const QHash<QString, QPointer<db::Dataset>> &datasets,
-           const Report::VariableHook &hook, const QString &folder, const Report::Progress &progress, int totalPages)
+           const Report::VariableHook &hook, const QString &folder, const Report::Progress &progress,
+           const Report::PageReady &pageReady, int totalPages)
         : m_template(t), m_datasets(datasets), m_hook(hook), m_folder(folder), m_progress(progress),
-          m_totalPages(totalPages)
+          m_pageReady(pageReady), m_totalPages(totalPages)
     {
         for (const auto &page : t.pages)
             compilePage(page);
     }
 
+    // Whether the page count is needed before the pages can be laid out: a
+    // template that computes with it, formats it or grows by it. A plain
+    // [TotalPages#] in a text is filled in once the last page is done.
     bool usesTotalPages() const { return m_usesTotalPages; }
 
     PreparedReport run()
@@ -153,6 +163,8 @@ public:
                 placeBand(*page.reportSummary);
             finishPage();
         }
+        if (m_fillsTotalPages && !counting())
+            fillTotalPages();
         return std::move(m_out);
     }
 
@@ -177,8 +189,11 @@ public:
     {
         if (n.compare(u"Page#", Qt::CaseInsensitive) == 0)
             return qint64(m_pageNo);
-        if (n.compare(u"TotalPages#", Qt::CaseInsensitive) == 0)
+        if (n.compare(kTotalPagesName, Qt::CaseInsensitive) == 0) {
+            if (m_fillingText && m_totalPages == 0)
+                return QString(kTotalPagesMark);
             return qint64(m_totalPages);
+        }
         if (n.compare(u"Line#", Qt::CaseInsensitive) == 0)
             return qint64(m_line);
         if (n.compare(u"Date", Qt::CaseInsensitive) == 0)
@@ -221,8 +236,12 @@ private:
                 co.picture = parseBare(o.expression);
             if (!o.visibleWhen.trimmed().isEmpty())
                 co.visible = parseBare(o.visibleWhen);
-            if (co.text.mentionsName(QStringLiteral("TotalPages#")))
-                m_usesTotalPages = true;
+            if (co.text.mentionsName(kTotalPagesName)) {
+                if (co.text.nameStandsAlone(kTotalPagesName) && o.format.isEmpty() && !o.growToFit)
+                    co.fillsTotalPages = m_fillsTotalPages = true;
+                else
+                    m_usesTotalPages = true;
+            }
             std::vector<Aggregate *> aggregates = co.text.aggregates();
             for (const auto &e : {co.picture, co.visible})
                 if (e)
@@ -322,7 +341,14 @@ private:
             item.rect = o.rect;
             item.style = co.style;
             if (o.kind == ObjectKind::Text) {
-                item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, o.format); });
+                m_fillingText = co.fillsTotalPages;
+                try {
+                    item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, o.format); });
+                } catch (...) {
+                    m_fillingText = false;
+                    throw;
+                }
+                m_fillingText = false;
                 if (o.growToFit) {
                     const double need = textHeight(item.text, co.style->font, o.rect.width() - 2 * kTextPadding, o.wordWrap)
                                         + 2 * kTextPadding;
@@ -347,10 +373,28 @@ private:
         return e;
     }
 
+    // The run that only counts the pages for [TotalPages#] keeps no items.
+    bool counting() const { return m_usesTotalPages && m_totalPages == 0; }
+
+    // Puts the page count where the pages hold its mark; only pages that hold
+    // one are touched, so pages handed out already stay shared.
+    void fillTotalPages()
+    {
+        const QString total = QString::number(m_out.pages.size());
+        for (auto &page : m_out.pages) {
+            const auto &items = std::as_const(page.items);
+            if (std::none_of(items.begin(), items.end(),
+                             [](const PreparedItem &i) { return i.text.contains(kTotalPagesMark); }))
+                continue;
+            for (auto &item : page.items)
+                if (item.text.contains(kTotalPagesMark))
+                    item.text.replace(kTotalPagesMark, total);
+        }
+    }
+
     void put(const Evaluated &e, double x, double y)
     {
-        // The run that only counts the pages for [TotalPages#] keeps no items.
-        if (m_usesTotalPages && m_totalPages == 0)
+        if (counting())
             return;
         for (auto item : e.items) {
             item.rect.translate(x, y);
@@ -406,6 +450,8 @@ private:
             put(e, left(), m_page->size.height() - m_pageTemplate->marginBottom - footer->height);
         }
         m_page->items.squeeze(); // a long report keeps thousands of pages
+        if (m_pageReady && !counting())
+            m_pageReady(*m_page, m_pageNo);
     }
 
     void newPage()
@@ -443,29 +489,73 @@ private:
         return false;
     }
 
+    // The rows of a data band that print, as record numbers less one, found as
+    // they are needed: a long list starts on its first page before its last
+    // rows are fetched. Looking ahead puts the dataset back on its row.
+    class PrintingRows
+    {
+    public:
+        PrintingRows(Engine &engine, const DataBand &d, db::Dataset *ds) : m_engine(engine), m_d(d), m_ds(ds)
+        {
+            const auto filter = engine.m_filters.find(&d);
+            if (filter != engine.m_filters.end())
+                m_filter = filter->second.get();
+            m_moves = m_filter || (!d.printIfDetailEmpty && !d.details.empty());
+        }
+
+        bool has(int i)
+        {
+            if (i < int(m_rows.size()))
+                return true;
+            const int back = m_ds->recNo();
+            bool moved = false;
+            while (i >= int(m_rows.size()) && next(moved)) {
+            }
+            if (moved && back > 0)
+                m_ds->setRecNo(back);
+            return i < int(m_rows.size());
+        }
+        int operator[](int i) const { return m_rows[i]; }
+
+    private:
+        bool next(bool &moved)
+        {
+            while (m_scan >= m_ds->fetchedCount() && m_ds->canFetchMore())
+                m_ds->fetchMore(kFetchRows);
+            if (m_scan >= m_ds->fetchedCount())
+                return false;
+            const int row = m_scan++;
+            if (m_moves) {
+                m_ds->setRecNo(row + 1);
+                moved = true;
+                if (m_filter && !values::truth(m_filter->evaluate(m_engine)))
+                    return true;
+                if (!m_d.printIfDetailEmpty && !m_d.details.empty() && !m_engine.anyDetailRow(m_d))
+                    return true;
+            }
+            m_rows.push_back(row);
+            return true;
+        }
+
+        static constexpr int kFetchRows = 64;
+        Engine &m_engine;
+        const DataBand &m_d;
+        db::Dataset *m_ds;
+        const Expression *m_filter = nullptr;
+        bool m_moves = false;
+        int m_scan = 0;
+        std::vector<int> m_rows;
+    };
+
     void runData(const DataBand &d)
     {
         db::Dataset *ds = dataset(d.dataset);
         resetAll(&d);
-        const int total = ds->isActive() ? ds->recordCount() : 0;
-        if (total == 0)
+        if (!ds->isActive())
             return;
         RecordKeeper keeper{ds, ds->recNo()};
-        // The rows that print, as record numbers less one.
-        std::vector<int> rows;
-        rows.reserve(total);
-        const auto filter = m_filters.find(&d);
-        for (int row = 0; row < total; ++row) {
-            if (filter != m_filters.end() || !d.printIfDetailEmpty)
-                ds->setRecNo(row + 1);
-            if (filter != m_filters.end() && !values::truth(filter->second->evaluate(*this)))
-                continue;
-            if (!d.printIfDetailEmpty && !d.details.empty() && !anyDetailRow(d))
-                continue;
-            rows.push_back(row);
-        }
-        const int count = int(rows.size());
-        if (count == 0)
+        PrintingRows rows(*this, d, ds);
+        if (!rows.has(0))
             return;
         const auto &groupExprs = m_groups.at(&d);
         const int groupCount = int(d.groups.size());
@@ -479,7 +569,7 @@ private:
 
         if (d.header)
             placeBand(*d.header);
-        for (int row = 0; row < count; ++row) {
+        for (int row = 0; rows.has(row); ++row) {
             ds->setRecNo(rows[row] + 1);
             for (int level = startLevel; level < groupCount; ++level) {
                 resetAll(&d.groups[level]);
@@ -517,7 +607,7 @@ private:
 
             // Look at the next row to see which groups end here.
             startLevel = groupCount;
-            if (row + 1 < count) {
+            if (groupCount > 0 && rows.has(row + 1)) {
                 m_override = {ds, rows[row + 1]};
                 for (int level = 0; level < groupCount; ++level) {
                     QVariant next;
@@ -551,6 +641,7 @@ private:
     const Report::VariableHook &m_hook;
     QString m_folder;
     const Report::Progress &m_progress;
+    const Report::PageReady &m_pageReady;
 
     std::unordered_map<const Band *, CompiledBand> m_bands;
     std::unordered_map<const DataBand *, std::vector<std::shared_ptr<Expression>>> m_groups;
@@ -558,6 +649,8 @@ private:
     std::unordered_map<const DataBand *, std::vector<Aggregate *>> m_accumulate;
     std::unordered_map<const void *, std::vector<Aggregate *>> m_resets;
     bool m_usesTotalPages = false;
+    bool m_fillsTotalPages = false;
+    bool m_fillingText = false; // a text that fills in [TotalPages#] afterwards is being evaluated
 
     PreparedReport m_out;
     const PageTemplate *m_pageTemplate = nullptr;
@@ -590,6 +683,11 @@ static void checkLimits(const ReportTemplate &t)
         } catch (const ReportError &) {
         }
     }
+}
+
+QChar Report::totalPagesMark()
+{
+    return kTotalPagesMark;
 }
 
 Report::Report() : m_template(ReportTemplate::emptyReport()) {}
@@ -675,21 +773,21 @@ void Report::setTemplate(const ReportTemplate &t, const QString &folder)
     m_error.clear();
 }
 
-PreparedReport Report::prepare(const Progress &progress)
+PreparedReport Report::prepare(const Progress &progress, const PageReady &pageReady)
 {
     if (!m_loaded)
         throw ReportError(m_error.isEmpty() ? QStringLiteral("Yüklü rapor şablonu yok.") : m_error);
     try {
         int pageCount = 0;
         {
-            Engine first(m_template, m_datasets, m_hook, m_folder, progress, 0);
+            Engine first(m_template, m_datasets, m_hook, m_folder, progress, pageReady, 0);
             PreparedReport result = first.run();
             if (!first.usesTotalPages())
                 return result;
             // Only the count is needed: the first pages go before the second run lays out its own.
             pageCount = int(result.pages.size());
         }
-        Engine second(m_template, m_datasets, m_hook, m_folder, progress, pageCount);
+        Engine second(m_template, m_datasets, m_hook, m_folder, progress, pageReady, pageCount);
         return second.run();
     } catch (const Cancelled &) {
         PreparedReport cancelled;

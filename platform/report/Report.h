@@ -39,6 +39,11 @@ public:
     using VariableHook = std::function<std::optional<QVariant>(const QString &name)>;
     // Told the pages and data rows done so far; false cancels the preparation.
     using Progress = std::function<bool(int pages, int rows)>;
+    // Given each page as soon as it is laid out (numbered from 1), before the
+    // later pages are: a preview can show the first page while the rest is
+    // prepared. A plain [TotalPages#] in its texts still shows as
+    // totalPagesMark(); the pages prepare() returns have the count in its place.
+    using PageReady = std::function<void(const PreparedPage &page, int pageNo)>;
 
     Report();
     ~Report();
@@ -64,7 +69,11 @@ public:
 
     // Lays the report out; throws ReportError for a template that cannot run
     // (no template, an unbound dataset, a bad expression, an unknown name).
-    PreparedReport prepare(const Progress &progress = {});
+    // A template that computes with [TotalPages#] (or formats it) is laid out
+    // twice, the first time only to count the pages; pages are handed to
+    // `pageReady` only on the second run.
+    PreparedReport prepare(const Progress &progress = {}, const PageReady &pageReady = {});
+    static QChar totalPagesMark();
 
 private:
     ReportTemplate m_template;

@@ -1,5 +1,6 @@
 #include "ReportProgress.h"
 
+#include "PreviewWindow.h"
 #include "Report.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,55 @@ std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *paren
     if (prepared.cancelled || dialog.wasCanceled())
         return std::nullopt;
     return prepared;
+}
+
+void previewWhilePreparing(Report &report, QWidget *parent, const QString &name,
+                           std::function<std::optional<PreparedReport>(QWidget *)> redesign, int showAfterMs)
+{
+    QProgressDialog dialog(QStringLiteral("Rapor hazırlanıyor..."), QStringLiteral("Vazgeç"), 0, 0, parent);
+    dialog.setWindowTitle(QStringLiteral("Rapor"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(showAfterMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    PreparedReport none;
+    none.name = name;
+    PreviewWindow window(std::move(none), parent);
+    window.setRedesign(std::move(redesign));
+    window.setWindowModality(Qt::ApplicationModal);
+    window.startPreparing();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    bool first = true;
+    bool previewUp = false;
+    // A report done within the first moments simply opens finished; a longer
+    // one brings the preview up at the first event round after its first page.
+    PreparedReport prepared = report.prepare(
+        [&](int pages, int rows) {
+            if (first || sinceEvents.elapsed() >= kEventIntervalMs) {
+                if (first)
+                    dialog.setValue(0);
+                first = false;
+                if (!previewUp && window.pageCount() > 0) {
+                    // The progress window gives way to the preview.
+                    previewUp = true;
+                    dialog.reset();
+                    dialog.hide();
+                    window.show();
+                }
+                if (!previewUp)
+                    dialog.setLabelText(QStringLiteral("Rapor hazırlanıyor... (%1. sayfa, %2 satır)").arg(pages).arg(rows));
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !dialog.wasCanceled() && !window.stopRequested();
+        },
+        [&](const PreparedPage &page, int) { window.addPreparedPage(page); });
+    if (prepared.cancelled || dialog.wasCanceled() || window.stopRequested())
+        return;
+    prepared.name = name;
+    window.finishPreparing(std::move(prepared));
+    window.exec();
 }
 
 PageProgressWindow::PageProgressWindow(const QString &label, QWidget *parent, int showAfterMs)

@@ -10,6 +10,7 @@
 
 #include "PreparedReport.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,15 @@ namespace report {
 class Report;
 
 std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *parent, int showAfterMs = 500);
+
+// Prepares the report with its preview already up: the preview comes up as soon
+// as the first page is laid out and takes the later pages as they are, while
+// the events keep flowing between pages (see PreviewWindow::startPreparing).
+// Until the first page the progress window above stands in. Closing the
+// preview or "Vazgeç" stops the preparation. Returns when the preview closes;
+// throws ReportError as prepare() does.
+void previewWhilePreparing(Report &report, QWidget *parent, const QString &name,
+                           std::function<std::optional<PreparedReport>(QWidget *)> redesign = {}, int showAfterMs = 500);
 
 // The same window for page-by-page work (printing, exports): "<label>
 // (n / total)" with "Vazgeç", up once the work runs longer than `showAfterMs`.

@@ -105,13 +105,21 @@ private Q_SLOTS:
             << "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM "
                "CARI_HAREKET where cari_kart_id=:id_no \nAND (TARIH >=:TARIH1 and TARIH <=:TARIH2)"
             << QVariantMap{{"id_no", 7}, {"TARIH1", feb1}, {"TARIH2", mar31}};
-        QTest::newRow("6 no dates")
+        QTest::newRow("6 no dates: the card totals")
             << 6 << false << false << "rapor"
-            << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
-               "from\n(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) alacak_tutar from "
-               "CARI_HAREKET A where 1=1\n group by A.cari_kart_id) A ,CARI_KART B where A.cari_kart_id=B.id\nAND B.cari_grup_id=:id_no  \n"
-               "group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n ORDER BY B.UNVANI"
+            << "select sum(B.TOPLAM_BORC) borc_tutar,sum(B.TOPLAM_ALACAK) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,"
+               "B.GSM_NO from CARI_KART B\n where exists (select 1 from CARI_HAREKET A where A.cari_kart_id=B.id)\n"
+               " AND B.cari_grup_id=:id_no\n group by B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO\n"
+               " ORDER BY B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO"
             << QVariantMap{{"id_no", 3}};
+        QTest::newRow("11 creditors of all, no dates: the card totals")
+            << 11 << false << false << "rapor"
+            << "select sum(B.TOPLAM_BORC) borc_tutar,sum(B.TOPLAM_ALACAK) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,"
+               "B.GSM_NO from CARI_KART B\n where exists (select 1 from CARI_HAREKET A where A.cari_kart_id=B.id)\n"
+               " group by B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO\n"
+               " HAVING (cast(sum(B.TOPLAM_BORC) - sum(B.TOPLAM_ALACAK) as numeric(18,2)) < 0)\n"
+               " ORDER BY B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO"
+            << QVariantMap{};
         QTest::newRow("9 creditors of the group in a movement range")
             << 9 << true << false << "rapor"
             << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "

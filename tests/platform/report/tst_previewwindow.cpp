@@ -1,5 +1,7 @@
+#include "ModalWindows.h"
 #include "PreviewWindow.h"
 #include "ReportFixture.h"
+#include "ReportProgress.h"
 #include "Values.h"
 
 #include <QLabel>
@@ -83,12 +85,101 @@ struct ChooserHook
     ui::MessageRecorder told; // where the file went
 };
 
+// A list of the test database's 100 rows on 100 x 100 mm sheets (7 pages)
+// whose rows take a few milliseconds each, so that its preparation runs long.
+struct SlowList
+{
+    reporttest::Database db;
+    std::unique_ptr<db::Dataset> list = db.dataset(QStringLiteral("select * from SATIR order by ID"));
+    Report report;
+    int rows = 0;
+
+    SlowList()
+    {
+        list->open();
+        PageTemplate page;
+        page.paper = QStringLiteral("Custom");
+        page.customSize = QSizeF(100, 100);
+        DataBand data;
+        data.dataset = QStringLiteral("Liste");
+        data.band = band(BandKind::MasterData, 5, {text(0, 40, QStringLiteral("[Liste.AD][Yavas]"))});
+        page.data.push_back(data);
+        page.pageFooter = band(BandKind::PageFooter, 5, {text(0, 80, QStringLiteral("Sayfa [Page#] / [TotalPages#]"))});
+        ReportTemplate t;
+        t.pages.push_back(page);
+        report.setTemplate(t);
+        report.bindDataset(QStringLiteral("Liste"), list.get());
+        report.setVariableHook([this](const QString &) -> std::optional<QVariant> {
+            ++rows;
+            QThread::msleep(4);
+            return QString();
+        });
+    }
+};
+
+// Runs `act` on the preview once it holds the finished report.
+void whenPrepared(PreviewWindow *preview, std::function<void()> act)
+{
+    QTimer::singleShot(5, preview, [preview, act] {
+        if (preview->isPreparing())
+            whenPrepared(preview, act);
+        else
+            act();
+    });
+}
+
 } // namespace
 
 class TestPreviewWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A long report's preview is up with its first pages while the rest is
+    // laid out: the page count reads as still growing, and printing, export
+    // and find wait for the finished report, which then has the right count.
+    void showsTheFirstPagesWhilePreparing()
+    {
+        SlowList slow;
+        bool preparingWhenUp = false, printWhenUp = true, findWhenUp = true, printAfter = false;
+        int pagesWhenUp = 0;
+        QString labelWhenUp, labelAfter, textAfter;
+        testsupport::whenModalShows<PreviewWindow>([&](PreviewWindow *preview) {
+            preparingWhenUp = preview->isPreparing();
+            pagesWhenUp = preview->pageCount();
+            labelWhenUp = labelText(preview, QStringLiteral("Sayfa"));
+            printWhenUp = buttonNamed(preview, QStringLiteral("Yazdır"))->isEnabled();
+            findWhenUp = preview->findChild<QLineEdit *>()->isEnabled();
+            QVERIFY(!preview->pageImageSize().isEmpty());
+            whenPrepared(preview, [&, preview] {
+                labelAfter = labelText(preview, QStringLiteral("Sayfa"));
+                printAfter = buttonNamed(preview, QStringLiteral("Yazdır"))->isEnabled();
+                textAfter = preview->report().toText();
+                preview->reject();
+            });
+        });
+        previewWhilePreparing(slow.report, nullptr, QStringLiteral("Liste"));
+        QVERIFY(preparingWhenUp);
+        QVERIFY2(pagesWhenUp >= 1 && pagesWhenUp < 7, qPrintable(QString::number(pagesWhenUp)));
+        QCOMPARE(labelWhenUp, QStringLiteral("Sayfa 1 / %1 (hazırlanıyor...)").arg(pagesWhenUp));
+        QVERIFY(!printWhenUp);
+        QVERIFY(!findWhenUp);
+        QCOMPARE(labelAfter, QStringLiteral("Sayfa 1 / 7"));
+        QVERIFY(printAfter);
+        QVERIFY(textAfter.contains(QStringLiteral("Sayfa 1 / 7")));
+        QVERIFY(textAfter.contains(QStringLiteral("Sayfa 7 / 7")));
+        QCOMPARE(slow.rows, 100);
+    }
+
+    // Closing the preview before the last page stops the preparation.
+    void closingThePreviewStopsThePreparation()
+    {
+        SlowList slow;
+        testsupport::whenModalShows<PreviewWindow>([](PreviewWindow *preview) { preview->reject(); });
+        previewWhilePreparing(slow.report, nullptr, QStringLiteral("Liste"));
+        QVERIFY2(slow.rows < 100, qPrintable(QString::number(slow.rows)));
+        QCOMPARE(slow.list->recNo(), 1); // put back where it was
+    }
+
     void navigationAndZoom()
     {
         PreviewWindow w(fourPages());

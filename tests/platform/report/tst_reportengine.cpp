@@ -469,6 +469,57 @@ private Q_SLOTS:
         QCOMPARE(items[2].image.size(), QSize(4, 4));
     }
 
+    // Each page is handed over as soon as it is laid out, before the list's
+    // later rows are even fetched; a plain [TotalPages#] is filled in after the
+    // one run, while a template that computes with the count is laid out twice
+    // and hands over only the pages of its second run.
+    void pagesComeOutAsTheyAreLaidOut_data()
+    {
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("firstFooter");
+        QTest::addColumn<QString>("firstFooterHandedOver");
+        QTest::newRow("plain count") << "Sayfa [Page#] / [TotalPages#]" << "Sayfa 1 / 9"
+                                     << QStringLiteral("Sayfa 1 / ") + Report::totalPagesMark();
+        QTest::newRow("count computed with") << "Kalan [TotalPages# - Page#]" << "Kalan 8" << "Kalan 8";
+        QTest::newRow("count formatted") << "[TotalPages#]" << "9,00" << "9,00";
+    }
+    void pagesComeOutAsTheyAreLaidOut()
+    {
+        QFETCH(QString, footer);
+        QFETCH(QString, firstFooter);
+        QFETCH(QString, firstFooterHandedOver);
+        auto list = m_db->dataset(QStringLiteral("select * from SATIR order by ID"));
+        list->setFetchBatch(5);
+        list->open();
+        ReportTemplate t = listTemplate(10);
+        t.pages[0].pageFooter->objects[0].text = footer;
+        if (QTest::currentDataTag() == QByteArray("count formatted"))
+            t.pages[0].pageFooter->objects[0].format = QStringLiteral(",0.00");
+        Report r;
+        r.setTemplate(t);
+        r.bindDataset(QStringLiteral("Liste"), list.get());
+        QList<int> handed;
+        int fetchedAtFirstPage = -1;
+        QString footerHandedOver;
+        const PreparedReport prepared = r.prepare({}, [&](const PreparedPage &page, int pageNo) {
+            handed << pageNo;
+            if (pageNo == 1) {
+                fetchedAtFirstPage = list->fetchedCount();
+                footerHandedOver = page.items.back().text;
+            }
+        });
+        QCOMPARE(prepared.pages.size(), 9);
+        QCOMPARE(handed, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(footerHandedOver, firstFooterHandedOver);
+        QCOMPARE(prepared.pages[0].items.back().text, firstFooter);
+        QVERIFY(!prepared.toText().contains(Report::totalPagesMark()));
+        if (footer.contains(u'-') || QTest::currentDataTag() == QByteArray("count formatted"))
+            QCOMPARE(fetchedAtFirstPage, 100); // the counting run read them all
+        else
+            QVERIFY2(fetchedAtFirstPage < 100, qPrintable(QString::number(fetchedAtFirstPage)));
+        QCOMPARE(list->fetchedCount(), 100);
+    }
+
     void cancellingStopsAndPutsTheDatasetBack()
     {
         auto list = m_db->dataset(QStringLiteral("select * from SATIR order by ID"));
