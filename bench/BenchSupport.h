@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -31,6 +32,29 @@ inline double peakMegabytes()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
+
+// A company registry with the signed-in company: what the reports' Fr_Firma reads.
+struct Registry
+{
+    db::Database database;
+    std::unique_ptr<db::Transaction> tr;
+    std::unique_ptr<db::Dataset> firma;
+
+    explicit Registry(const QString &path)
+    {
+        db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
+        database.setFileName(path);
+        database.open();
+        db::runScript(database, data::registrySchemaSql());
+        tr = std::make_unique<db::Transaction>(&database);
+        db::Query::exec(tr.get(), QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ILCE, IL, "
+                                                 "TELEFON_1) values (1, '001', 'Ege Ticaret Ltd. Şti.', "
+                                                 "'Kıbrıs Şehitleri Cad. No: 45', 'Alsancak', 'İZMİR', '0232 463 55 00')"));
+        firma = std::make_unique<db::Dataset>(tr.get());
+        firma->setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
+        firma->open();
+    }
+};
 
 // The anchor of a list: the raw select and fetch of its first `rows` rows (all
 // of them when `rows` is 0) through db::Query, on an attachment of its own, in

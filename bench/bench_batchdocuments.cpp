@@ -66,28 +66,6 @@ void fillCompany(const QString &path, int accounts, int perAccount)
     std::printf("inserted %d accounts with %d movements each: %lld ms\n", accounts, perAccount, timer.elapsed());
 }
 
-// The registry with the signed-in company: what Fr_Firma reads.
-struct Registry
-{
-    db::Database database;
-    std::unique_ptr<db::Transaction> tr;
-    std::unique_ptr<db::Dataset> firma;
-
-    explicit Registry(const QString &path)
-    {
-        db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
-        database.setFileName(path);
-        database.open();
-        db::runScript(database, data::registrySchemaSql());
-        tr = std::make_unique<db::Transaction>(&database);
-        db::Query::exec(tr.get(), QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ILCE, IL, "
-                                                 "TELEFON_1) values (1, '001', 'Ege Ticaret Ltd. Şti.', "
-                                                 "'Kıbrıs Şehitleri Cad. No: 45', 'Alsancak', 'İZMİR', '0232 463 55 00')"));
-        firma = std::make_unique<db::Dataset>(tr.get());
-        firma->setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
-        firma->open();
-    }
-};
 
 // The processor time the process has used, in ms (all its threads): the
 // machine's other work does not count in it.
@@ -127,7 +105,7 @@ int main(int argc, char **argv)
     const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
     bench::createCompanyDatabase(path);
     fillCompany(path, accounts, perAccount);
-    Registry registry(dir.filePath(QStringLiteral("FIRMA.FDB")));
+    bench::Registry registry(dir.filePath(QStringLiteral("FIRMA.FDB")));
 
     TFrm_DataModule module;
     module.openCompany(path);

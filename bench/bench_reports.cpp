@@ -68,28 +68,6 @@ void fillCompany(const QString &path, int statementMovements, int accounts, int 
     std::printf("inserted %d movements (%d on account 1): %lld ms\n", allMovements, statementMovements, timer.elapsed());
 }
 
-// The registry with the signed-in company: what Fr_Firma reads.
-struct Registry
-{
-    db::Database database;
-    std::unique_ptr<db::Transaction> tr;
-    std::unique_ptr<db::Dataset> firma;
-
-    explicit Registry(const QString &path)
-    {
-        db::Database::create(path, QStringLiteral("SYSDBA"), QString(), {16384, false});
-        database.setFileName(path);
-        database.open();
-        db::runScript(database, data::registrySchemaSql());
-        tr = std::make_unique<db::Transaction>(&database);
-        db::Query::exec(tr.get(), QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ILCE, IL, "
-                                                 "TELEFON_1) values (1, '001', 'Ege Ticaret Ltd. Şti.', "
-                                                 "'Kıbrıs Şehitleri Cad. No: 45', 'Alsancak', 'İZMİR', '0232 463 55 00')"));
-        firma = std::make_unique<db::Dataset>(tr.get());
-        firma->setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
-        firma->open();
-    }
-};
 
 // The raw read of what the balance list prints: the 100,000 account rows'
 // code, title and telephones, selected and fetched through db::Query.
@@ -186,7 +164,7 @@ int main(int argc, char **argv)
     const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
     bench::createCompanyDatabase(path);
     fillCompany(path, statementMovements, accounts, allMovements);
-    Registry registry(dir.filePath(QStringLiteral("FIRMA.FDB")));
+    bench::Registry registry(dir.filePath(QStringLiteral("FIRMA.FDB")));
 
     TFrm_DataModule module;
     module.openCompany(path);

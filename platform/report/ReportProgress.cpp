@@ -14,16 +14,23 @@ namespace {
 // Events are let through at most this often; a row costs far less.
 constexpr int kEventIntervalMs = 50;
 
-} // namespace
-
-std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *parent, int showAfterMs)
+// A window-modal progress that comes up only once the work takes `showAfterMs`
+// and stays up, whatever values it is given, until it is closed.
+void setUpProgress(QProgressDialog &dialog, int showAfterMs)
 {
-    QProgressDialog dialog(QStringLiteral("Rapor hazırlanıyor..."), QStringLiteral("Vazgeç"), 0, 0, parent);
     dialog.setWindowTitle(QStringLiteral("Rapor"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(showAfterMs);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
+}
+
+} // namespace
+
+std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *parent, int showAfterMs)
+{
+    QProgressDialog dialog(QStringLiteral("Rapor hazırlanıyor..."), QStringLiteral("Vazgeç"), 0, 0, parent);
+    setUpProgress(dialog, showAfterMs);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     bool first = true;
@@ -49,11 +56,7 @@ void previewWhilePreparing(Report &report, QWidget *parent, const QString &name,
                            std::function<std::optional<PreparedReport>(QWidget *)> redesign, int showAfterMs)
 {
     QProgressDialog dialog(QStringLiteral("Rapor hazırlanıyor..."), QStringLiteral("Vazgeç"), 0, 0, parent);
-    dialog.setWindowTitle(QStringLiteral("Rapor"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(showAfterMs);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
+    setUpProgress(dialog, showAfterMs);
     PreparedReport none;
     none.name = name;
     PreviewWindow window(std::move(none), parent);
