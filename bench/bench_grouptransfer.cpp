@@ -91,5 +91,6 @@ int main(int argc, char **argv)
         std::printf("message: %s\n", qPrintable(answers.last().text));
     std::printf("peak memory: %.0f MB\n", peakMegabytes());
     window.reject();
+    bench::reportPeak("bench_grouptransfer");
     return 0;
 }

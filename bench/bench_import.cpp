@@ -160,5 +160,6 @@ int main(int argc, char **argv)
     run("xlsx", xlsx, rows, dir.filePath(QStringLiteral("A.FDB")), dir.filePath(QStringLiteral("RA.FDB")));
     run("xls", xls, xlsRows, dir.filePath(QStringLiteral("B.FDB")), dir.filePath(QStringLiteral("RB.FDB")));
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
+    bench::reportPeak("bench_import");
     return 0;
 }

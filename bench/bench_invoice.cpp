@@ -142,6 +142,8 @@ int main(int argc, char **argv)
         std::printf("one cell change (store, database arithmetic, line, totals, account, breakdown, repaint), %d changes: "
                     "min %.1f ms, median %.1f ms, max %.1f ms\n",
                     changes, s.min, s.median, s.max);
+        // No raw operation stands for a whole cell change: the goal itself is the yardstick.
+        bench::reportRatio("Fatura: bir hücre değişikliği, medyan (hedef 30 ms)", s.median, 30, bench::Better::Lower, 1.0);
         window.cxButton5Click();
         std::printf("peak memory: %.0f MB\n", peakMegabytes());
     }
@@ -155,7 +157,9 @@ int main(int argc, char **argv)
         window.show();
         QApplication::processEvents();
         grid::DataGrid *grid = window.cxGrid1;
-        std::printf("first rows shown: %lld ms (%d rows fetched)\n", timer.elapsed(), grid->model()->rowCount());
+        const qint64 firstRows = timer.elapsed();
+        std::printf("first rows shown: %lld ms (%d rows fetched)\n", firstRows, grid->model()->rowCount());
+        bench::reportRatio("Stok kartları, 100.000 kart: ilk satırlar (hedef 200 ms)", firstRows, 200, bench::Better::Lower, 1.0);
         while (module.Tbl_Stok_Kart->canFetchMore())
             QApplication::processEvents();
         std::printf("every card fetched in the background: %lld ms\n", timer.elapsed());
@@ -174,6 +178,7 @@ int main(int argc, char **argv)
         std::printf("search \"%s\" in the name filter, per keystroke (filter and repaint): min %.1f ms, median %.1f ms, "
                     "max %.1f ms; %d rows shown\n",
                     qPrintable(typed), s.min, s.median, s.max, grid->model()->rowCount());
+        bench::reportRatio("Stok kartları: süzgeçte her tuş, medyan (hedef 50 ms)", s.median, 50, bench::Better::Lower, 1.0);
         timer.restart();
         grid->clearFilter();
         QApplication::processEvents();
@@ -181,5 +186,6 @@ int main(int argc, char **argv)
         window.cxButton6Click();
         std::printf("peak memory: %.0f MB\n", peakMegabytes());
     }
+    bench::reportPeak("bench_invoice");
     return 0;
 }

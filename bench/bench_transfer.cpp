@@ -149,5 +149,6 @@ int main(int argc, char **argv)
     std::printf("ratio transfer / raw: %.2f (goal: under 2.00)\n", rawMs > 0 ? double(transferMs) / double(rawMs) : 0.0);
     std::printf("transfer: %.0f accounts/s\n", transferMs > 0 ? accounts * 1000.0 / transferMs : 0.0);
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
+    bench::reportPeak("bench_transfer");
     return 0;
 }
