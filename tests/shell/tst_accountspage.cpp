@@ -8,6 +8,8 @@
 #include "Db.h"
 #include "FooterValues.h"
 #include "MessageRecorder.h"
+#include "ModalWindows.h"
+#include "TFrm_Toplu_Belge.h"
 #include "TFrm_Cari_Kart.h"
 #include "TFrm_DataModule.h"
 
@@ -15,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,6 +69,24 @@ private Q_SLOTS:
     {
         m_page.reset();
         ShellWindows::accountMovements = nullptr;
+    }
+
+    // "Toplu Belge Oluştur" stands below the report entries, so no entry's number
+    // moves, and opens the batch documents window on the group focused in the tree.
+    void batchDocumentsFromTheReportsMenu()
+    {
+        QVERIFY(dm()->Tbl_Cari_Grup_Liste->locate(QStringLiteral("PR_ID"), 2));
+        const QList<QAction *> actions = m_page->raporlarMenu->actions();
+        QAction *batch = actions.last();
+        QCOMPARE(batch->text(), QStringLiteral("Toplu Belge Oluştur"));
+        QVERIFY(actions[actions.size() - 2]->isSeparator());
+        bool opened = false;
+        testsupport::whenModalShows<TFrm_Toplu_Belge>([&opened](TFrm_Toplu_Belge *w) {
+            opened = w->Kapsam_Grup->isChecked();
+            w->Vazgec->click();
+        });
+        batch->trigger();
+        QVERIFY(opened);
     }
 
     void groupTreeDrivesTheList()
