@@ -165,6 +165,8 @@ void invoiceReport(Output output, QWidget *parent)
         d->Tbl_Cari_Hareket_Cari->refresh();
     if (d->Tbl_Hareket_Detay->isActive())
         d->Tbl_Hareket_Detay->fullRefresh();
+    // The lines print in the order they were entered, whatever order the window's grid shows.
+    db::StatementOrder linesByEntry(d->Tbl_Hareket_Detay);
     if (!module->loadTemplate(QStringLiteral("Fatura_Fis.fr3"), parent))
         return;
     module->bind(QStringLiteral("Fr_FU"), d->Ds_Cari_Hareket_Cari);
@@ -281,6 +283,8 @@ void printDueList(QWidget *parent)
         warn(QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information, parent);
         return;
     }
+    // The list prints in its statement's order, whatever order the page's grid shows.
+    db::StatementOrder byDueDate(list);
     TFrm_DataModule_Rapor *module = reportModule();
     module->bind(QStringLiteral("Fr_Rapor"), dm()->Ds_Vade_Listesi);
     if (!module->loadTemplate(QStringLiteral("Vade_Listesi.fr3"), parent))
