@@ -140,6 +140,7 @@ void Dataset::setSelectSql(const QString &sql)
     m_selectSql = sql;
     dropCursor();
     m_selectStmt.reset();
+    m_selectColumns.clear();
 }
 
 const QString &Dataset::insertSql() const
@@ -311,6 +312,7 @@ void Dataset::prepare()
         m_selectStmt = std::make_unique<Statement>(m_transaction, ordered.isEmpty() ? m_selectSql : ordered);
         m_serverOrdered = !ordered.isEmpty();
         m_preparedOrder = m_serverOrder;
+        m_selectColumns = m_selectStmt->columns();
     }
 }
 
@@ -319,6 +321,10 @@ void Dataset::prepare()
 // when the statement keeps its own order. While none of the keys is the row's
 // key, the statement's own order follows them, so rows equal on the keys keep
 // the order the statement gives them.
+namespace {
+constexpr unsigned kBlobType = 520; // the server's SQL_BLOB: a blob cannot be an ORDER BY key
+}
+
 QString Dataset::orderedSelectSql()
 {
     if (m_serverOrder.isEmpty())
@@ -326,7 +332,10 @@ QString Dataset::orderedSelectSql()
     const auto split = splitOrderBy(m_selectSql);
     if (!split)
         return {};
-    const QVector<ColumnInfo> columns = Statement(m_transaction, m_selectSql).columns();
+    // Another order leaves the columns as they are: the statement prepared last tells them.
+    if (m_selectColumns.isEmpty())
+        m_selectColumns = Statement(m_transaction, m_selectSql).columns();
+    const QVector<ColumnInfo> &columns = m_selectColumns;
     const QString key = keyFieldName();
     const QString keyTable = m_modifyTable;
     QStringList keys;
@@ -337,7 +346,7 @@ QString Dataset::orderedSelectSql()
             if (columns[i].name.compare(k.field, Qt::CaseInsensitive) == 0)
                 position = i;
         }
-        if (position < 0 || columns[position].type == 520 /* blob */)
+        if (position < 0 || columns[position].type == kBlobType)
             return {};
         keys << QString::number(position + 1) + (k.descending ? QStringLiteral(" desc") : QString());
         const ColumnInfo &c = columns[position];

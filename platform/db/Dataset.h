@@ -274,6 +274,7 @@ private:
     bool m_readOnly = false;
     QVariantMap m_params;
     QVector<OrderKey> m_serverOrder;
+    QVector<ColumnInfo> m_selectColumns; // the select's columns, whatever its order; empty until prepared
     QVector<OrderKey> m_preparedOrder; // the server order the select statement was prepared with
     bool m_serverOrdered = false;      // and whether the statement could take it
     QPointer<DataSource> m_master;
