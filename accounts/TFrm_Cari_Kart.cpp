@@ -3,6 +3,7 @@
 
 #include "AppPaths.h"
 #include "ButtonKey.h"
+#include "ConflictMessage.h"
 #include "Db.h"
 #include "EnterAsTab.h"
 #include "MessageBox.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 bool TFrm_Cari_Kart::groupPreset = false;
@@ -282,24 +284,73 @@ void TFrm_Cari_Kart::loadRecord()
     m_loading = false;
 }
 
-void TFrm_Cari_Kart::acceptValue(const QString &field, const QVariant &value)
+bool TFrm_Cari_Kart::acceptValue(const QString &field, const QVariant &value)
 {
-    card()->edit();
-    card()->setValue(field, value);
-    // Posts the change inside the edit transaction and re-reads the row.
-    card()->refresh();
+    try {
+        card()->edit();
+        card()->setValue(field, value);
+        // Posts the change inside the edit transaction and re-reads the row.
+        card()->refresh();
+        return true;
+    } catch (const db::ConflictError &e) {
+        resolveConflict(e.conflict());
+        return false;
+    }
 }
 
-void TFrm_Cari_Kart::commitOpenEditor()
+bool TFrm_Cari_Kart::commitOpenEditor()
 {
-    // Hands whatever an editor still holds to the record, as leaving it would.
+    // Hands whatever an editor still holds to the record, as leaving it would. After a
+    // conflict the editors show the stored card: nothing more is handed over unseen.
     for (auto it = m_textEditors.cbegin(); it != m_textEditors.cend(); ++it)
-        if (it.value()->text() != card()->field(it.key()).asString())
-            acceptValue(it.key(), db::values::textOrNull(it.value()->text()));
-    if (ozelKodEditor->text() != card()->field(kOzelKodField).asString())
-        acceptValue(kOzelKodField, db::values::textOrNull(ozelKodEditor->text()));
-    if (notesChanged())
-        acceptValue(kNotesField, db::values::noteOrNull(notlarEditor->toPlainText()));
+        if (it.value()->text() != card()->field(it.key()).asString()
+            && !acceptValue(it.key(), db::values::textOrNull(it.value()->text())))
+            return false;
+    if (ozelKodEditor->text() != card()->field(kOzelKodField).asString()
+        && !acceptValue(kOzelKodField, db::values::textOrNull(ozelKodEditor->text())))
+        return false;
+    if (notesChanged() && !acceptValue(kNotesField, db::values::noteOrNull(notlarEditor->toPlainText())))
+        return false;
+    return true;
+}
+
+void TFrm_Cari_Kart::resolveConflict(const db::RowConflict &conflict)
+{
+    // Holds for the event being handled (a press of "Kaydet" that took the focus).
+    m_conflictMet = true;
+    QTimer::singleShot(0, this, [this] { m_conflictMet = false; });
+    if (conflict.rowGone) {
+        ui::showRowGone(QStringLiteral("Bu cari kart"), this);
+        discardPending();
+        reject();
+        return;
+    }
+    QVector<ui::EditedField> fields;
+    for (const CardRow &row : kRows) {
+        const QString field = QString::fromLatin1(row.field);
+        QString caption = QString::fromUtf16(row.caption).trimmed();
+        if (field == QLatin1String("ADRES_2"))
+            caption = QStringLiteral("Adres 2"); // shown captionless under "Adres"
+        for (int i = 0; i < 3; ++i)
+            if (field == QStringLiteral("OZEL_ALAN_%1").arg(i + 1) && !ozelAlanCaption[i]->text().trimmed().isEmpty())
+                caption = ozelAlanCaption[i]->text().trimmed();
+        fields.append({field, caption});
+    }
+    // Own changes the other user left alone go back into the card, shown, for "Kaydet".
+    const auto kept = ui::keptChanges(conflict, fields);
+    if (!kept.isEmpty()) {
+        card()->edit();
+        for (const auto &[column, value] : kept)
+            card()->setValue(column, value);
+    }
+    loadRecord();
+    const auto valueText = [this](const QString &column, const QVariant &value) {
+        if (column != kGroupField)
+            return ui::plainValueText(column, value);
+        const int index = grupEditor->findData(value);
+        return index >= 0 ? grupEditor->itemText(index) : QString();
+    };
+    ui::showConflict(conflict, fields, valueText, this);
 }
 
 bool TFrm_Cari_Kart::notesChanged() const
@@ -311,7 +362,8 @@ bool TFrm_Cari_Kart::notesChanged() const
 
 void TFrm_Cari_Kart::cxButton1Click()
 {
-    commitOpenEditor();
+    if (!commitOpenEditor())
+        return;
     card()->refresh();
     card()->insert();
     card()->post();
@@ -322,8 +374,13 @@ void TFrm_Cari_Kart::cxButton1Click()
 
 void TFrm_Cari_Kart::cxButton2Click()
 {
+    // Pressing the button or moving the focus hands the editor left over to the card:
+    // a conflict met there stops the save as one met by commitOpenEditor does.
+    if (m_conflictMet)
+        return;
     textEditor(QStringLiteral("CARI_KODU"))->setFocus();
-    commitOpenEditor();
+    if (m_conflictMet || !commitOpenEditor())
+        return;
     if (card()->field(kGroupField).isNull()) {
         ui::showMessage(QStringLiteral("Bir cari grup seçiniz."), QStringLiteral("Uyarı"), ui::MsgIcon::Warning,
                         ui::MsgButtons::Ok, this);

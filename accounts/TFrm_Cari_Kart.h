@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -60,9 +62,12 @@ public:
 private:
     void buildLayout();
     void loadRecord();
-    // Posts the edited value of `field` and re-reads the row through its refresh statement.
-    void acceptValue(const QString &field, const QVariant &value);
-    void commitOpenEditor();
+    // Posts one field's value and re-reads the row through its refresh statement. False
+    // when another user's change stood in the way: the window then shows the card as
+    // stored, and says so.
+    bool acceptValue(const QString &field, const QVariant &value);
+    bool commitOpenEditor();
+    void resolveConflict(const db::RowConflict &conflict);
     bool notesChanged() const;
     void applyGroupPreset();
     void fillGroups();
@@ -74,4 +79,5 @@ private:
     bool m_shown = false;
     bool m_loading = false;
     bool m_settled = false; // "Kaydet" stored or "Vazgeç" undid what was pending
+    bool m_conflictMet = false; // another user's change stood in the way of a value handed over
 };

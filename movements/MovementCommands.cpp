@@ -1,6 +1,8 @@
 #include "MovementCommands.h"
 
 #include "Db.h"
+#include "Formats.h"
+#include "NumberFormat.h"
 #include "Installments.h"
 #include "Invoice.h"
 #include "MessageBox.h"
@@ -38,6 +40,22 @@ bool hasCurrentMovement()
 bool hasNotes(db::Dataset *dataset)
 {
     return dataset->isActive() && !dataset->isEmpty() && !dataset->field(QStringLiteral("NOTLAR")).isNull();
+}
+
+QString describeMovement(db::Dataset *dataset)
+{
+    QStringList parts;
+    const db::Field date = dataset->field(QStringLiteral("TARIH"));
+    if (!date.isNull())
+        parts << ui::formatDate(date.asDate()) + QStringLiteral(" tarihli");
+    const db::Field amount = dataset->field(QStringLiteral("TUTAR"));
+    if (!amount.isNull())
+        parts << ui::formatNumber(amount.asDecimal(), QStringLiteral(",0.00")) + QStringLiteral(" tutarındaki");
+    const QString text = dataset->field(QStringLiteral("ACIKLAMA")).asString().trimmed();
+    if (!text.isEmpty())
+        parts << QStringLiteral("“%1”").arg(text);
+    parts << QStringLiteral("hareketi");
+    return parts.join(u' ');
 }
 
 bool requireCurrentMovement(const QString &text, QWidget *parent)

@@ -35,6 +35,9 @@ struct MovementWindows
 bool hasCurrentMovement();
 // True when the dataset's current row has NOTLAR (the note buttons show then).
 bool hasNotes(db::Dataset *dataset);
+// The current movement of `dataset` as a message names it: date, amount and
+// description ("12.03.2026 tarihli 1.250,00 tutarındaki “Kira” hareketi").
+QString describeMovement(db::Dataset *dataset);
 // With an empty list: says `text` (caption "Bilgi") and gives false.
 bool requireCurrentMovement(const QString &text, QWidget *parent);
 

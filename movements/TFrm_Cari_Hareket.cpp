@@ -330,9 +330,23 @@ void TFrm_Cari_Hareket::TumunuSilClick()
     db::Dataset *m = movement();
     if (m->state() == db::DatasetState::Edit || m->state() == db::DatasetState::Insert)
         m->cancel();
-    m->first();
-    while (!m->isEmpty())
-        m->deleteRecord();
+    // Every movement goes, or none does: one that another user changed, deleted or
+    // holds stops the step, and what it deleted before is undone at once.
+    QString stopping;
+    try {
+        db::Savepoint step(Frm_DataModule->IBTransaction);
+        m->first();
+        while (!m->isEmpty()) {
+            stopping = movements::describeMovement(m);
+            m->deleteRecord();
+        }
+        step.release();
+    } catch (const db::DbError &e) {
+        m->fullRefresh();
+        rereadAccount();
+        ui::showError(QStringLiteral("Hareketlerin hiçbiri silinmedi: %1 silinemedi.").arg(stopping), e, this);
+        return;
+    }
     Frm_DataModule->IBTransaction->commitRetaining();
     rereadAccount();
 }

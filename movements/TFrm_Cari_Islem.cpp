@@ -447,9 +447,91 @@ void TFrm_Cari_Islem::acceptRefreshing(const QString &field, const QVariant &val
 {
     if (m_loading || !hasMovement())
         return;
-    movement()->edit();
-    movement()->setValue(field, value);
-    refreshMovementAndAccount();
+    writeGuarded([&] {
+        movement()->edit();
+        movement()->setValue(field, value);
+        refreshMovementAndAccount();
+    });
+}
+
+bool TFrm_Cari_Islem::writeGuarded(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::ConflictError &e) {
+        resolveConflict(e.conflict());
+        return false;
+    }
+}
+
+void TFrm_Cari_Islem::resolveConflict(const db::RowConflict &conflict)
+{
+    if (conflict.rowGone) {
+        // The cursor went on to a neighbour: the edit must not follow it there.
+        ui::showRowGone(QStringLiteral("Bu hareket"), this);
+        discardPending();
+        reject();
+        return;
+    }
+    // The row now holds the other user's values. What the user changed elsewhere goes
+    // back into it, shown in the editors, to be saved only by another "Kaydet".
+    const QVector<ui::EditedField> fields = editedFields();
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        if (hasMovement()) {
+            movement()->edit();
+            for (const auto &[column, value] : ui::keptChanges(conflict, fields))
+                movement()->setValue(column, value);
+        }
+    }
+    loadRecord();
+    ui::showConflict(
+        conflict, fields, [this](const QString &column, const QVariant &value) { return valueText(column, value); }, this);
+}
+
+QVector<ui::EditedField> TFrm_Cari_Islem::editedFields() const
+{
+    auto captionOf = [](const QLabel *label) { return label->text().remove(QLatin1Char(':')).trimmed(); };
+    return {
+        {QStringLiteral("TARIH"), QStringLiteral("İşlem Tarihi")},
+        {QStringLiteral("BORC_ALACAK"), QStringLiteral("İşlem Türü")},
+        {QStringLiteral("EVRAK_TIPI"), QStringLiteral("İşlem Şekli")},
+        {QStringLiteral("ACIKLAMA"), QStringLiteral("İşlem Açıklama")},
+        {QStringLiteral("TUTAR"), QStringLiteral("İşlem Tutarı")},
+        {QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No")},
+        {QStringLiteral("VADE_TARIHI"), QStringLiteral("Vade Tarihi")},
+        {QStringLiteral("OZEL_KOD_1"), captionOf(Label11)},
+        {QStringLiteral("OZEL_KOD_2"), captionOf(Label14)},
+        {QStringLiteral("OZEL_KOD_3"), captionOf(Label13)},
+        {QStringLiteral("KENDI_CIRO"), QStringLiteral("Kendi/Ciro")},
+        {QStringLiteral("CIRO_EDEN"), QStringLiteral("Ciro Eden")},
+        {QStringLiteral("MIKTAR"), QStringLiteral("Miktar")},
+        {QStringLiteral("BIRIM"), QStringLiteral("Birim")},
+        {QStringLiteral("BIRIM_FIYAT"), QStringLiteral("Birim Fiyat")},
+        {QStringLiteral("BANKA"), QStringLiteral("Banka Adı")},
+        {QStringLiteral("SUBE"), QStringLiteral("Şube")},
+        {QStringLiteral("HESAP_NO"), QStringLiteral("Hesap No")},
+        {QStringLiteral("HESAP_SAHIBI"), QStringLiteral("Hesap Sahibi")},
+        {QStringLiteral("NOTLAR"), QStringLiteral("Notlar")},
+    };
+}
+
+QString TFrm_Cari_Islem::valueText(const QString &column, const QVariant &value) const
+{
+    const std::pair<const char *, QComboBox *> combos[] = {{"BORC_ALACAK", ed2}, {"EVRAK_TIPI", ed3}, {"KENDI_CIRO", ed11}};
+    for (const auto &[name, combo] : combos) {
+        if (column == QLatin1String(name)) {
+            const int index = combo->findData(value);
+            if (index >= 0)
+                return combo->itemText(index);
+        }
+    }
+    for (const TypedEditor &typed : m_typedEditors) {
+        if (typed.field == column && typed.type.kind != ui::InputType::Kind::Date && !db::values::isNull(value))
+            return ui::formatNumber(db::values::toDecimal(value), numberFormat(column));
+    }
+    return ui::plainValueText(column, value);
 }
 
 void TFrm_Cari_Islem::refreshMovementAndAccount()
@@ -608,6 +690,11 @@ void TFrm_Cari_Islem::loadHeader()
 
 void TFrm_Cari_Islem::cxButton1Click()
 {
+    writeGuarded([this] { addMovement(); });
+}
+
+void TFrm_Cari_Islem::addMovement()
+{
     if (!commitOpenEditors())
         return;
     if (movements::entryContext == movements::EntryContext::MovementsPage) {
@@ -653,9 +740,11 @@ void TFrm_Cari_Islem::cxButton2Click()
     if (ui::showMessage(question, QStringLiteral("Dikkat"), ui::MsgIcon::Warning, ui::MsgButtons::YesNo, this)
         != ui::MsgAnswer::Yes)
         return;
-    movement()->edit();
-    movement()->deleteRecord();
-    refreshMovementAndAccount();
+    writeGuarded([this] {
+        movement()->edit();
+        movement()->deleteRecord();
+        refreshMovementAndAccount();
+    });
 }
 
 void TFrm_Cari_Islem::cxButton3Click()
@@ -664,6 +753,11 @@ void TFrm_Cari_Islem::cxButton3Click()
 }
 
 void TFrm_Cari_Islem::cxButton4Click()
+{
+    writeGuarded([this] { save(); });
+}
+
+void TFrm_Cari_Islem::save()
 {
     if (!commitOpenEditors())
         return;
@@ -730,9 +824,14 @@ void TFrm_Cari_Islem::NavigatorButtonClick(int button)
 {
     if (!movement()->isActive())
         return;
-    if (!commitOpenEditors())
+    bool committed = false;
+    const bool left = writeGuarded([&] {
+        committed = commitOpenEditors();
+        if (committed)
+            leaveRow();
+    });
+    if (!left || !committed)
         return;
-    leaveRow();
     switch (button) {
     case 0: movement()->first(); break;
     case 1: movement()->prior(); break;

@@ -3,8 +3,10 @@
 #include "EntryForm.h"
 #include <QVariant>
 
+#include "ConflictMessage.h"
 #include "TypedInput.h"
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -148,6 +150,16 @@ private:
     void leaveRow();
     // What "Vazgeç" does to the data: everything since the last commit undone, lists re-read.
     void discardPending();
+    void save();
+    void addMovement();
+    // Runs a step that writes the movement. Another user's change met on the way is
+    // explained and the window shows the row as stored (false then), instead of the
+    // step going on with values the user never saw.
+    bool writeGuarded(const std::function<void()> &step);
+    void resolveConflict(const db::RowConflict &conflict);
+    // The columns the user edits here, under the captions the window shows.
+    QVector<ui::EditedField> editedFields() const;
+    QString valueText(const QString &column, const QVariant &value) const;
 
     bool m_loading = false;
     bool m_settled = false; // "Kaydet" stored or "Vazgeç" undid what was pending

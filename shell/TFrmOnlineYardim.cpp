@@ -6,6 +6,8 @@
 #include "Shell.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,13 +98,19 @@ void TFrmOnlineYardim::cxButton1Click()
         ui::BusyCursor busy;
         opened = ui::openMail(address, kSubject, mailBody(rating, cxMemo1->toPlainText()));
     }
-    accept();
-    // Without a mail program nothing was sent: the user is told where to write instead.
-    if (!opened)
-        ui::showMessage(QStringLiteral("E-posta programı açılamadı; yardım isteği gönderilmedi. Sorunuzu %1 adresine "
-                                       "e-posta ile gönderebilirsiniz.")
-                            .arg(address),
-                        QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, parentWidget());
+    if (opened) {
+        accept();
+        return;
+    }
+    // Nothing was sent (no mail program, or a text too long for it to take): the
+    // window stays open with the text, which the user may take along to any mail.
+    const ui::MsgAnswer copy = ui::showMessage(
+        QStringLiteral("E-posta programı açılamadı; yardım isteği gönderilmedi. Sorunuzu %1 adresine "
+                       "e-posta ile gönderebilirsiniz.\nYazdığınız metin panoya kopyalansın mı?")
+            .arg(address),
+        QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::YesNo, this);
+    if (copy == ui::MsgAnswer::Yes)
+        QGuiApplication::clipboard()->setText(mailBody(rating, cxMemo1->toPlainText()));
 }
 
 void TFrmOnlineYardim::open(QWidget *parent)

@@ -84,3 +84,41 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/*
+  Rules the registry keeps whoever writes it, so that two computers acting at
+  the same moment cannot break them.
+
+  Company codes and user names are unique as the program compares them: without
+  the blanks around them, letter for letter (byte for byte, not by collation).
+*/
+CREATE UNIQUE INDEX UQ_FIRMA_TANIM_KODU ON FIRMA_TANIM
+  COMPUTED BY (CAST(TRIM(FIRMA_KODU) AS VARCHAR(120) CHARACTER SET OCTETS));
+CREATE UNIQUE INDEX UQ_KULLANICI_ADI ON KULLANICI
+  COMPUTED BY (CAST(TRIM(KULLANICI_ADI) AS VARCHAR(200) CHARACTER SET OCTETS));
+
+CREATE EXCEPTION E_SON_YONETICI
+  'Son yönetici silinemez ve yönetici yetkisi kaldırılamaz. Önce başka bir kullanıcıyı yönetici yapınız.';
+
+SET TERM ^ ;
+
+/*
+  There is always an administrator. Removing one (deleting the row or taking
+  the right) first writes the rows of the administrators that remain, which
+  locks them, and then counts them: two transactions removing the last two
+  administrators each need the row the other one holds, so one of them is
+  refused and both cannot commit.
+*/
+CREATE TRIGGER KULLANICI_YONETICI_AUD FOR KULLANICI
+ACTIVE AFTER UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (OLD.YONETICI = 'True' AND (DELETING OR NEW.YONETICI IS DISTINCT FROM 'True')) THEN
+  BEGIN
+    UPDATE KULLANICI SET YONETICI = YONETICI WHERE YONETICI = 'True' AND ID <> OLD.ID;
+    IF (NOT EXISTS (SELECT 1 FROM KULLANICI WHERE YONETICI = 'True' AND ID <> OLD.ID)) THEN
+      EXCEPTION E_SON_YONETICI;
+  END
+END^
+
+SET TERM ; ^

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Query.h"
+#include "RowWriter.h"
 #include "SqlText.h"
 #include "Transaction.h"
 #include "Values.h"
@@ -169,11 +170,7 @@ const QString &Dataset::refreshSql() const
 
 void Dataset::setModifyTable(const QString &table, const QString &keyField, const QStringList &readOnlyColumns)
 {
-    m_modifyTable = table.toUpper();
-    m_modifyKey = keyField.toUpper();
-    m_modifyReadOnly.clear();
-    for (const auto &c : readOnlyColumns)
-        m_modifyReadOnly << c.toUpper();
+    m_writer.setTable(table, keyField, readOnlyColumns);
     m_modifyGenerated = false;
 }
 
@@ -185,52 +182,20 @@ void Dataset::setGenerator(const QString &generator, const QString &keyField)
 
 void Dataset::ensureModifySql()
 {
-    if (m_modifyGenerated || m_modifyTable.isEmpty())
+    if (m_modifyGenerated || !m_writer.hasTable())
         return;
-    Query q(m_transaction,
-            QStringLiteral("select trim(rf.rdb$field_name), iif(f.rdb$computed_blr is null, 0, 1), f.rdb$field_type "
-                           "from rdb$relation_fields rf "
-                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                           "where rf.rdb$relation_name = :table order by rf.rdb$field_position"));
-    q.setParam(QStringLiteral("table"), m_modifyTable);
-    constexpr qint64 kBlobType = 261;
-    QStringList stored, comparable;
-    for (bool ok = q.open(); ok; ok = q.next()) {
-        const QString name = q.value(0).toString();
-        if (q.value(1).toLongLong() != 0 || m_modifyReadOnly.contains(name))
-            continue;
-        stored << name;
-        if (q.value(2).toLongLong() != kBlobType)
-            comparable << name;
-    }
-    if (stored.isEmpty())
-        throw DbError(QStringLiteral("%1 tablosu bulunamadı.").arg(m_modifyTable));
-    const QString keyCond = QStringLiteral("%1 = :OLD_%1").arg(m_modifyKey);
-    QStringList params, sets;
-    for (const auto &c : std::as_const(stored)) {
-        params << u':' + c;
-        sets << QStringLiteral("%1 = :%1").arg(c);
-    }
+    m_writer.load(m_transaction);
+    // Statements given by hand are used as they are.
     if (m_insertSql.isEmpty())
-        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(m_modifyTable, stored.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-    m_storedColumns = stored;
-    m_comparableColumns = comparable;
+        m_insertSql = m_writer.insertSql();
     if (m_updateSql.isEmpty()) {
-        // Shown for reference; post() writes only the changed columns (updateStatement).
-        m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_modifyTable, sets.join(QStringLiteral(", ")), keyCond);
+        m_updateSql = m_writer.fullUpdateSql(); // shown for reference; post() writes the changed columns
         m_updateGenerated = true;
     }
-    if (m_deleteSql.isEmpty()) {
-        // The row goes only as it was read: a row another user changed meanwhile is kept.
-        QStringList conds{keyCond};
-        for (const auto &c : std::as_const(comparable))
-            if (c != m_modifyKey)
-                conds << QStringLiteral("%1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
-        m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_modifyTable, conds.join(QStringLiteral(" AND ")));
-    }
+    if (m_deleteSql.isEmpty())
+        m_deleteSql = m_writer.deleteSql();
     if (m_refreshSql.isEmpty())
-        m_refreshSql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_modifyTable, keyCond);
+        m_refreshSql = m_writer.refreshSql();
     m_modifyGenerated = true;
 }
 
@@ -337,7 +302,7 @@ QString Dataset::orderedSelectSql()
         m_selectColumns = Statement(m_transaction, m_selectSql).columns();
     const QVector<ColumnInfo> &columns = m_selectColumns;
     const QString key = keyFieldName();
-    const QString keyTable = m_modifyTable;
+    const QString keyTable = m_writer.table();
     QStringList keys;
     bool unique = false;
     for (const OrderKey &k : std::as_const(m_serverOrder)) {
@@ -361,8 +326,8 @@ QString Dataset::orderedSelectSql()
 
 QString Dataset::keyFieldName() const
 {
-    if (!m_modifyTable.isEmpty())
-        return m_modifyKey;
+    if (m_writer.hasTable())
+        return m_writer.keyField();
     if (!m_generatorKey.isEmpty())
         return m_generatorKey;
     return QStringLiteral("ID");
@@ -877,34 +842,47 @@ Statement &Dataset::updateStatement(const QVector<int> &changed)
 {
     if (!m_updateGenerated)
         return modifyStatement(m_updateStmt, m_updateSql, "güncelleme");
-    QStringList sets, conds{QStringLiteral("%1 = :OLD_%1").arg(m_modifyKey)};
-    for (int i : changed) {
-        const QString name = m_columns[i].name.toUpper();
-        if (!m_storedColumns.contains(name))
-            continue;
-        sets << QStringLiteral("%1 = :%1").arg(name);
-        if (m_comparableColumns.contains(name) && name != m_modifyKey)
-            conds << QStringLiteral("%1 IS NOT DISTINCT FROM :OLD_%1").arg(name);
-    }
-    const QString sql = sets.isEmpty() ? QString()
-                                       : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                             .arg(m_modifyTable, sets.join(QStringLiteral(", ")),
-                                                  conds.join(QStringLiteral(" AND ")));
+    const QString sql = m_writer.updateSql(columnNames(changed));
     return modifyStatement(m_changedUpdateStmts[sql], sql, "güncelleme");
 }
 
-void Dataset::failConflict()
+QStringList Dataset::columnNames(const QVector<int> &columns) const
+{
+    QStringList names;
+    for (int i : columns)
+        names << m_columns[i].name;
+    return names;
+}
+
+// Runs an UPDATE or DELETE of the current row; a row another user deleted at that
+// very moment counts as reached by none.
+qint64 Dataset::executeWrite(Statement &stmt)
+{
+    try {
+        return stmt.execute();
+    } catch (const DbError &e) {
+        if (!e.isRowErased())
+            throw;
+        return 0;
+    }
+}
+
+void Dataset::failConflict(Row read, Row working)
 {
     // The working copy is stale: drop it and show the row as the database holds it now.
     m_editRow.clear();
     m_state = DatasetState::Browse;
     Q_EMIT rowChanged(m_current);
+    std::optional<Row> stored;
     try {
-        refresh();
+        if (rereadCurrent())
+            stored = storedCurrentRow();
+        notify(&Dataset::afterRefresh);
     } catch (...) {
         // The conflict is what the user must hear about; the row is re-read with the list.
+        stored = read;
     }
-    throw ConflictError();
+    throw ConflictError(describeConflict(m_columns, read, working, stored));
 }
 
 void Dataset::post()
@@ -927,13 +905,13 @@ void Dataset::post()
         // beforePost handlers may have set more values.
         const QVector<int> toWrite = changedColumns();
         const bool writesStored = !m_updateGenerated || std::any_of(toWrite.begin(), toWrite.end(), [&](int i) {
-            return m_storedColumns.contains(m_columns[i].name.toUpper());
+            return m_writer.isStored(m_columns[i].name);
         });
         if (writesStored) {
             Statement &stmt = updateStatement(toWrite);
             bindRowParams(stmt, m_editRow, m_oldRow);
-            if (stmt.execute() == 0)
-                failConflict();
+            if (executeWrite(stmt) == 0)
+                failConflict(m_oldRow, m_editRow);
         }
     }
     m_rows.replace(m_view[m_current], m_editRow);
@@ -986,8 +964,8 @@ void Dataset::deleteRecord()
     Statement &stmt = modifyStatement(m_deleteStmt, m_deleteSql, "silme");
     const Row row = storedCurrentRow();
     bindRowParams(stmt, row, row);
-    if (stmt.execute() == 0)
-        failConflict();
+    if (executeWrite(stmt) == 0)
+        failConflict(row, row);
     const int at = m_current;
     removeBufferedRow(at);
     if (m_view.size() <= at && m_cursorOpen)
@@ -1016,6 +994,17 @@ void Dataset::refresh()
     ensureModifySql();
     if (m_view.isEmpty() || m_refreshSql.isEmpty())
         return; // without a refresh statement the buffered row is all there is
+    rereadCurrent();
+    notify(&Dataset::afterRefresh);
+}
+
+// Reads the current row again through the refresh statement. A row that is gone from
+// the database leaves the buffer too (the cursor moves to a neighbour): false then.
+bool Dataset::rereadCurrent()
+{
+    ensureModifySql();
+    if (m_view.isEmpty() || m_refreshSql.isEmpty())
+        return true;
     Statement &stmt = modifyStatement(m_refreshStmt, m_refreshSql, "yenileme");
     const Row row = storedCurrentRow();
     bindRowParams(stmt, row, row);
@@ -1024,15 +1013,14 @@ void Dataset::refresh()
     if (stmt.fetch(fresh)) {
         stmt.closeCursor();
         applyRefreshedRow(m_current, fresh, stmt.columns());
-    } else {
-        // The row is gone from the database: drop it from the buffer too.
-        const int at = m_current;
-        removeBufferedRow(at);
-        m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
-        Q_EMIT rowRemoved(at);
-        notify(&Dataset::afterScroll);
+        return true;
     }
-    notify(&Dataset::afterRefresh);
+    const int at = m_current;
+    removeBufferedRow(at);
+    m_current = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
+    Q_EMIT rowRemoved(at);
+    notify(&Dataset::afterScroll);
+    return false;
 }
 
 void Dataset::applyRefreshedRow(int viewRow, const Row &fresh, const QVector<ColumnInfo> &freshColumns)

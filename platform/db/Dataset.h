@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "RowStore.h"
+#include "RowWriter.h"
 #include "Statement.h"
 
 #include <QDate>
@@ -239,7 +240,10 @@ private:
     void requireBrowse();
     void ensureModifySql();
     Statement &updateStatement(const QVector<int> &changed);
-    [[noreturn]] void failConflict();
+    QStringList columnNames(const QVector<int> &columns) const;
+    qint64 executeWrite(Statement &stmt);
+    [[noreturn]] void failConflict(Row read, Row working);
+    bool rereadCurrent();
     void postDetails();
     void notify(void (Dataset::*signal)());
     Statement &modifyStatement(std::unique_ptr<Statement> &stmt, const QString &sql, const char *what);
@@ -263,11 +267,8 @@ private:
 
     Transaction *m_transaction;
     QString m_selectSql, m_insertSql, m_updateSql, m_deleteSql, m_refreshSql;
-    QString m_modifyTable, m_modifyKey;
-    QStringList m_modifyReadOnly;
+    RowWriter m_writer;               // the generated statements of the modify table
     bool m_modifyGenerated = false;
-    QStringList m_storedColumns;      // what the generated statements write
-    QStringList m_comparableColumns;  // stored columns a WHERE can compare (not blobs)
     bool m_updateGenerated = false;   // the update is made per post from the changed columns
     std::map<QString, std::unique_ptr<Statement>> m_changedUpdateStmts;
     QString m_generator, m_generatorKey;

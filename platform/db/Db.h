@@ -15,6 +15,7 @@
 #include "Decimal.h"
 #include "IdleCommitTimer.h"
 #include "Query.h"
+#include "Savepoint.h"
 #include "Script.h"
 #include "Transaction.h"
 #include "Values.h"

@@ -31,6 +31,32 @@ bool DbError::isConnectionLost() const
     }
 }
 
+QString DbError::exceptionMessage() const
+{
+    if (m_gdsCode != isc_except)
+        return {};
+    // The server's lines: "exception N", the exception's name, its message, where it was raised.
+    const QStringList lines = m_text.split(u'\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        QString name = lines[i].trimmed();
+        if (name.startsWith(u'-'))
+            name.remove(0, 1);
+        if (name.startsWith(QLatin1String("E_"))) {
+            QString message = lines[i + 1].trimmed();
+            if (message.startsWith(u'-'))
+                message.remove(0, 1);
+            return message;
+        }
+    }
+    return {};
+}
+
+bool DbError::isRowErased() const
+{
+    // The engine raises it with the generic code and this text only.
+    return m_gdsCode == isc_random && m_text.contains(QLatin1String("erased record"), Qt::CaseInsensitive);
+}
+
 QString DbError::sentence() const
 {
     if (!fromServer())
@@ -38,10 +64,17 @@ QString DbError::sentence() const
     if (isConnectionLost() || m_gdsCode == isc_net_connect_err)
         return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da bağlantı koptu. "
                               "Sunucunun çalıştığını ve ağ bağlantısını denetleyin.");
+    if (isRowErased())
+        return ConflictError().sentence();
     if (isLockConflict())
         return QStringLiteral("Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. "
                               "Lütfen biraz sonra yeniden deneyin.");
     switch (m_gdsCode) {
+    case isc_except:
+        // The database's own rules raise exceptions whose message is a Turkish sentence.
+        if (const QString message = exceptionMessage(); !message.isEmpty())
+            return message;
+        return QStringLiteral("Veritabanı işlemi tamamlanamadı.");
     case isc_foreign_key:
         return QStringLiteral("Bu kayda başka kayıtlar bağlı olduğu için işlem yapılamadı.");
     case isc_no_dup:
@@ -73,6 +106,19 @@ ConflictError::ConflictError()
     : DbError(QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş ya da silinmiş. "
                              "Liste yeniden okunuyor."))
 {
+}
+
+ConflictError::ConflictError(RowConflict conflict) : ConflictError()
+{
+    m_conflict = std::move(conflict);
+}
+
+std::optional<QVariant> RowConflict::ownValue(const QString &column) const
+{
+    for (const auto &[name, value] : ownChanges)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
 }
 
 namespace {

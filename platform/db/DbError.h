@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <utility>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -32,6 +38,11 @@ public:
     bool isLockConflict() const;
     // The connection to the database is gone (network, server shut down, attachment ended).
     bool isConnectionLost() const;
+    // An UPDATE or DELETE met a row another user deleted at that very moment
+    // ("cannot update erased record"): the same situation as a write that reaches no row.
+    bool isRowErased() const;
+    // The message of an exception the database's own rules raised (empty for other errors).
+    QString exceptionMessage() const;
 
 private:
     QString m_text;
@@ -40,12 +51,31 @@ private:
     long m_gdsCode;
 };
 
+// What stood between a write and its row: since the row was read, another user
+// changed some of its columns or deleted it. Column names are upper case.
+struct RowConflict
+{
+    bool rowGone = false;
+    QStringList changedByOther;                   // stored now with another value than read
+    QVector<std::pair<QString, QVariant>> ownChanges; // what the working copy had changed, with its values
+
+    bool isChangedByOther(const QString &column) const { return changedByOther.contains(column.toUpper()); }
+    // The working copy's value of a column it changed, or nothing.
+    std::optional<QVariant> ownValue(const QString &column) const;
+};
+
 // An UPDATE or DELETE that reached no row: since it was read, another user changed
-// the values being written or deleted the row. The dataset has re-read the row.
+// the values being written or deleted the row. The dataset has re-read the row
+// (or dropped it, when it is gone) and is browsing; `conflict()` says what differed.
 class ConflictError : public DbError
 {
 public:
     ConflictError();
+    explicit ConflictError(RowConflict conflict);
+    const RowConflict &conflict() const { return m_conflict; }
+
+private:
+    RowConflict m_conflict;
 };
 
 // Slots connected to dataset signals must not let an exception unwind through Qt's

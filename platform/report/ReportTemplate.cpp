@@ -4,9 +4,14 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
+
+// More label columns than a page can show are a damaged template.
+constexpr int kMaxBandColumns = 100;
 
 struct NamedKind
 {
@@ -360,10 +365,12 @@ private:
             fail(QStringLiteral("veri bandının veri kümesi adı yok"));
         d.filter = attr(u"filter");
         d.printIfDetailEmpty = attr(u"printIfDetailEmpty") != QLatin1String("false");
-        d.columns = int(num(u"columns", 1));
+        // The range is checked on the number as read: converting a huge value first is undefined.
+        const double columns = num(u"columns", 1);
+        if (!(columns >= 1 && columns <= kMaxBandColumns) || columns != std::floor(columns))
+            fail(QStringLiteral("sütun sayısı 1 ile %1 arasında bir tam sayı olmalı").arg(kMaxBandColumns));
+        d.columns = int(columns);
         d.columnGap = num(u"columnGap", 0);
-        if (d.columns < 1)
-            fail(QStringLiteral("sütun sayısı en az 1 olmalı"));
         while (r.readNextStartElement()) {
             const auto name = r.name();
             if (name == u"data") {

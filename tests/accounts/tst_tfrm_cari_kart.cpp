@@ -279,6 +279,50 @@ private Q_SLOTS:
         QCOMPARE(recorder.last().text, QStringLiteral("Kayıt bulunamadı."));
         QCOMPARE(recorder.last().caption, QStringLiteral("Bilgi"));
     }
+
+    // Another user changed the card's title while it was open here: the title typed
+    // here is not stored over it, neither when it is handed over nor by "Kaydet"
+    // afterwards; the card shows the stored title and says whose change it is.
+    void conflictShowsTheStoredCardAndWritesNothingUnseen_data()
+    {
+        QTest::addColumn<bool>("leaveTheEditor"); // the typed title handed over as the editor is left, or by "Kaydet"
+        QTest::newRow("editor left") << true;
+        QTest::newRow("Kaydet") << false;
+    }
+    void conflictShowsTheStoredCardAndWritesNothingUnseen()
+    {
+        QFETCH(bool, leaveTheEditor);
+        m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID, IL) values (5, 'Güneş Kırtasiye', 2, 'Bursa')"));
+        dm()->Tbl_Cari_Kart->close();
+        dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+        dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
+        dm()->Tbl_Cari_Kart->open();
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        m_company->execAsOtherUser(QStringLiteral("update CARI_KART set UNVANI = 'Güneş Kırtasiye A.Ş.' where ID = 5"));
+
+        ui::MessageRecorder messages;
+        QLineEdit *title = w.textEditor(QStringLiteral("UNVANI"));
+        if (leaveTheEditor) {
+            type(w, "UNVANI", QStringLiteral("Güneş Ltd."));
+        } else {
+            title->setText(QStringLiteral("Güneş Ltd."));
+            QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+            QVERIFY(w.isVisible()); // nothing was saved
+        }
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("Diğer kullanıcının değiştirdiği alanlar: Cari Ünvanı.")),
+                 qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("Cari Ünvanı: \u201cGüneş Ltd.\u201d")), qPrintable(messages.last().text));
+        QCOMPARE(title->text(), QStringLiteral("Güneş Kırtasiye A.Ş."));
+
+        QCoreApplication::processEvents(); // the user reads the message before pressing again
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(m_company->committed(QStringLiteral("select UNVANI || '/' || IL from CARI_KART where ID = 5")).toString(),
+                 QStringLiteral("Güneş Kırtasiye A.Ş./Bursa"));
+    }
 };
 
 QTEST_MAIN(TestCariKart)

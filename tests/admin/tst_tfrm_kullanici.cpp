@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <optional>
+#include <thread>
+
 using testsupport::RegistryFixture;
 
 class TestKullanici : public QObject
@@ -44,6 +47,34 @@ private:
         registry->Tbl_Kullanicilar->fullRefresh();
         return shell::checkSignIn(*registry->Tbl_Firmalar, *registry->Tbl_Kullanicilar, QStringLiteral("DEMO"), user,
                                   password);
+    }
+
+    // Another computer on the same registry: an attachment and a transaction of its own.
+    struct OtherComputer
+    {
+        db::Database database;
+        std::unique_ptr<db::Transaction> tr;
+        OtherComputer(const QString &path, bool wait)
+        {
+            database.setFileName(path);
+            database.setPassword(data::DbSettings::databasePassword());
+            database.open();
+            tr = std::make_unique<db::Transaction>(&database, db::Transaction::Options{true, true, wait});
+        }
+    };
+
+    // One administrator removed as the window would: the row deleted or the right taken.
+    static void removeAdministrator(db::Transaction *tr, const QString &name, bool deleting)
+    {
+        db::Query::exec(tr,
+                        deleting ? QStringLiteral("delete from KULLANICI where KULLANICI_ADI = :a")
+                                 : QStringLiteral("update KULLANICI set YONETICI = 'False' where KULLANICI_ADI = :a"),
+                        {{QStringLiteral("a"), name}});
+    }
+
+    int committedAdministrators()
+    {
+        return m_fx.committed(QStringLiteral("select count(*) from KULLANICI where YONETICI = 'True'")).toInt();
     }
 
 private Q_SLOTS:
@@ -223,6 +254,94 @@ private Q_SLOTS:
         }
         QCOMPARE(m_fx.committed(QStringLiteral("select count(*) from KULLANICI")).toInt(), 1);
         QVERIFY(!m_fx.registry()->IBTransaction->hasPendingWrites());
+    }
+
+    // Two administrators at two computers each remove the other at the same moment:
+    // the database refuses one of them, so an administrator always remains. With a
+    // waiting transaction the second computer waits for the first and is refused then.
+    void lastAdministratorSurvivesTwoComputers_data()
+    {
+        QTest::addColumn<bool>("firstDeletes");
+        QTest::addColumn<bool>("secondDeletes");
+        QTest::addColumn<bool>("secondWaits");
+        QTest::newRow("both delete") << true << true << false;
+        QTest::newRow("both take the right") << false << false << false;
+        QTest::newRow("delete and take the right") << true << false << false;
+        QTest::newRow("both delete, the second waiting") << true << true << true;
+        QTest::newRow("both take the right, the second waiting") << false << false << true;
+    }
+    void lastAdministratorSurvivesTwoComputers()
+    {
+        QFETCH(bool, firstDeletes);
+        QFETCH(bool, secondDeletes);
+        QFETCH(bool, secondWaits);
+        const QString second = QStringLiteral("Ikinci Yönetici");
+        m_fx.exec(QStringLiteral("insert into KULLANICI (KULLANICI_ADI, YONETICI) values (:a, 'True')"), {{QStringLiteral("a"), second}});
+        QCOMPARE(committedAdministrators(), 2);
+
+        const QString path = m_fx.registry()->IBDatabase->fileName();
+        OtherComputer a(path, false), b(path, secondWaits);
+        removeAdministrator(a.tr.get(), second, firstDeletes);
+        std::optional<db::DbError> refused;
+        std::thread other([&] {
+            try {
+                removeAdministrator(b.tr.get(), RegistryFixture::kAdmin, secondDeletes);
+                b.tr->commitRetaining();
+            } catch (const db::DbError &e) {
+                refused = e;
+                b.tr->rollbackRetaining();
+            }
+        });
+        if (secondWaits)
+            QTest::qWait(300); // the second computer is waiting on the first one's rows by now
+        a.tr->commitRetaining();
+        other.join();
+        QVERIFY2(refused, "both removals were stored");
+        QVERIFY2(refused->isLockConflict() || !refused->exceptionMessage().isEmpty(), qPrintable(refused->text()));
+        QCOMPARE(committedAdministrators(), 1);
+
+        // Tried again now, the last administrator is refused by the database's own rule, in Turkish.
+        try {
+            removeAdministrator(b.tr.get(), RegistryFixture::kAdmin, secondDeletes);
+            QFAIL("the last administrator was removed");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.sentence(), QStringLiteral("Son yönetici silinemez ve yönetici yetkisi kaldırılamaz. "
+                                                  "Önce başka bir kullanıcıyı yönetici yapınız."));
+        }
+        b.tr->rollbackRetaining();
+        QCOMPARE(committedAdministrators(), 1);
+    }
+
+    // Two computers adding the same user name or company code: only one is stored,
+    // whatever blanks surround the other, even when neither could see the other's row.
+    void namesAndCodesAreUniqueAcrossComputers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("user name") << "insert into KULLANICI (KULLANICI_ADI) values (:a)" << "Ayşe" << " Ayşe ";
+        QTest::newRow("company code") << "insert into FIRMA_TANIM (FIRMA_KODU) values (:a)" << "İZMİR" << "İZMİR ";
+    }
+    void namesAndCodesAreUniqueAcrossComputers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString path = m_fx.registry()->IBDatabase->fileName();
+        OtherComputer a(path, false), b(path, false);
+        db::Query::exec(a.tr.get(), sql, {{QStringLiteral("a"), first}});
+        // Neither sees the other's uncommitted row; the index does.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::Query::exec(b.tr.get(), sql, {{QStringLiteral("a"), second}}));
+        a.tr->commitRetaining();
+        try {
+            db::Query::exec(b.tr.get(), sql, {{QStringLiteral("a"), second}});
+            QFAIL("the same name was stored twice");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.sentence(), QStringLiteral("Aynı değerlere sahip bir kayıt zaten var."));
+        }
+        // Other letter case is another name, as the program compares them.
+        db::Query::exec(b.tr.get(), sql, {{QStringLiteral("a"), first.toLower()}});
+        b.tr->commitRetaining();
     }
 };
 

@@ -420,6 +420,46 @@ private Q_SLOTS:
         QVERIFY(!dm()->Tbl_Cari_Hareket->isActive());
         QVERIFY(!dm()->Tbl_Cari_Hareket_Cari->isActive());
     }
+
+    // "Tümünü Sil" is one step: a movement another user holds, changed or deleted stops
+    // it, nothing it deleted before stays pending for a later "Kaydet" to make
+    // permanent, and the message names the movement that stopped it.
+    void deleteAllIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("otherSql");
+        QTest::addColumn<bool>("otherCommits");
+        QTest::addColumn<QStringList>("remaining");
+        const QStringList all{"1", "2", "3", "4"};
+        QTest::newRow("held by another user") << "update CARI_HAREKET set ACIKLAMA = 'öteki' where ID = 3" << false << all;
+        QTest::newRow("changed by another user") << "update CARI_HAREKET set TUTAR = 55 where ID = 3" << true << all;
+        QTest::newRow("deleted by another user") << "delete from CARI_HAREKET where ID = 3" << true << QStringList{"1", "2", "4"};
+    }
+    void deleteAllIsAllOrNothing()
+    {
+        QFETCH(QString, otherSql);
+        QFETCH(bool, otherCommits);
+        QFETCH(QStringList, remaining);
+        auto w = openWindow(1);
+        QVERIFY(w);
+        const auto other = m_company->otherComputer();
+        other->exec(otherSql);
+        if (otherCommits)
+            other->commit();
+        ui::MessageRecorder recorder;
+        recorder.queueAnswer(ui::MsgAnswer::Yes);
+        w->btnTumunuSil->click();
+        QCOMPARE(recorder.messages().size(), 2);
+        QVERIFY2(recorder.last().text.startsWith(QStringLiteral("Hareketlerin hiçbiri silinmedi: 02.12.2026 tarihli 50,00 "
+                                                                "tutarındaki \u201cÇek girişi\u201d hareketi silinemedi.")),
+                 qPrintable(recorder.last().text));
+        // Nothing pending: committing the window's transaction now deletes nothing.
+        dm()->IBTransaction->commitRetaining();
+        other->commit();
+        QCOMPARE(committed(QStringLiteral("select list(ID) from (select ID from CARI_HAREKET where CARI_KART_ID = 1 order by ID)"))
+                     .toString(),
+                 remaining.join(u','));
+        QCOMPARE(shownColumn(*w, QStringLiteral("ID")), remaining);
+    }
 };
 
 QTEST_MAIN(TestCariHareket)

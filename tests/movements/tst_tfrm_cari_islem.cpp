@@ -82,6 +82,12 @@ private:
         Q_EMIT w.ed5->editingFinished();
     }
 
+    static void typeText(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -679,6 +685,71 @@ private Q_SLOTS:
         QCOMPARE(movements::entryContext, EntryContext::None);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(seen.isNull());
+    }
+
+    // Another user saved the same movement while it was open here: "Kaydet" writes
+    // nothing, the window shows the stored values and names the fields the other user
+    // changed; the user's own change elsewhere stays in its editor, and only a second
+    // "Kaydet", on what the user now sees, stores it.
+    void conflictShowsTheStoredMovementAndWritesNothingUnseen()
+    {
+        movements::entryMode = EntryMode::Change;
+        Dataset *ds = dm()->Tbl_Cari_Hareket;
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        ds->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        typeText(w.ed4->comboBox()->lineEdit(), QStringLiteral("Benim açıklamam"));
+        typeText(w.ed6, QStringLiteral("A-1"));
+        m_company->execAsOtherUser(QStringLiteral("update CARI_HAREKET set ACIKLAMA = 'Öteki açıklama', TUTAR = 250 where ID = 1"));
+
+        ui::MessageRecorder messages;
+        w.cxButton4->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(messages.messages().size(), 1);
+        const QString text = messages.last().text;
+        QVERIFY2(text.contains(QStringLiteral("Diğer kullanıcının değiştirdiği alanlar: İşlem Açıklama, İşlem Tutarı.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("İşlem Açıklama: \u201cBenim açıklamam\u201d")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Evrak No")), qPrintable(text));
+        // The window shows what is stored now, with the own change the other user left alone.
+        QCOMPARE(w.ed4->text(), QStringLiteral("Öteki açıklama"));
+        QCOMPARE(w.ed5->text(), QStringLiteral("250,00"));
+        QCOMPARE(w.ed6->text(), QStringLiteral("A-1"));
+        QCOMPARE(committed(QStringLiteral("select ACIKLAMA || '/' || TUTAR || '/' || coalesce(EVRAK_NO, '-') || '/' || "
+                                          "coalesce(DUZENLEYEN, '-') from CARI_HAREKET where ID = 1")).toString(),
+                 QStringLiteral("Öteki açıklama/250.00/-/-"));
+
+        w.cxButton4->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(committed(QStringLiteral("select ACIKLAMA || '/' || TUTAR || '/' || EVRAK_NO || '/' || DUZENLEYEN "
+                                          "from CARI_HAREKET where ID = 1")).toString(),
+                 QStringLiteral("Öteki açıklama/250.00/A-1/AYŞE"));
+    }
+
+    // The movement was deleted by another user while it was open here: the window says
+    // so and closes; the edit never moves to the neighbouring movement.
+    void deletedByAnotherUserClosesWithoutTouchingTheNeighbour()
+    {
+        movements::entryMode = EntryMode::Change;
+        Dataset *ds = dm()->Tbl_Cari_Hareket;
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        ds->edit();
+        TFrm_Cari_Islem w;
+        show(w);
+        typeText(w.ed6, QStringLiteral("A-1"));
+        m_company->execAsOtherUser(QStringLiteral("delete from CARI_HAREKET where ID = 1"));
+
+        ui::MessageRecorder messages;
+        w.cxButton4->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("Bu hareket başka bir kullanıcı tarafından silinmiş. "
+                                                      "Penceredeki kaydedilmemiş değişiklikler geri alındı; pencere kapatılıyor."));
+        QCOMPARE(committed(QStringLiteral("select count(*) from CARI_HAREKET where EVRAK_NO is not null or DUZENLEYEN is not null"))
+                     .toInt(), 0);
+        QCOMPARE(pending(QStringLiteral("select count(*) from CARI_HAREKET where EVRAK_NO is not null or DUZENLEYEN is not null"))
+                     .toInt(), 0);
     }
 };
 

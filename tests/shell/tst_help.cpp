@@ -6,6 +6,7 @@
 #include "TFRMHAKKINDA.h"
 #include "TFrmOnlineYardim.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,20 +62,37 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    void noMailProgramIsSaid()
+    // Without a mail program nothing is lost: the window stays with the text, and the
+    // text goes to the clipboard when the user says so.
+    void noMailProgramKeepsTheText_data()
     {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("copied") << true;
+        QTest::newRow("not copied") << false;
+    }
+    void noMailProgramKeepsTheText()
+    {
+        QFETCH(bool, copy);
+        const QString question = QString(1200000, u'ş');
+        QGuiApplication::clipboard()->setText(QStringLiteral("önceki"));
         TFrmOnlineYardim w;
         w.show();
         QTest::mouseClick(w.rbPuan[0], Qt::LeftButton);
+        w.cxMemo1->setPlainText(question);
         ui::ShellRecorder shell;
         shell.setOpens(false);
         ui::MessageRecorder messages;
+        messages.queueAnswer(copy ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
         QTest::mouseClick(w.cxButton1, Qt::LeftButton);
-        QVERIFY(!w.isVisible());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.cxMemo1->toPlainText(), question);
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("E-posta programı açılamadı; yardım isteği gönderilmedi. Sorunuzu "
-                                                      "destek@velmorayazilim.com.tr adresine e-posta ile gönderebilirsiniz."));
+                                                      "destek@velmorayazilim.com.tr adresine e-posta ile gönderebilirsiniz.\n"
+                                                      "Yazdığınız metin panoya kopyalansın mı?"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 copy ? TFrmOnlineYardim::mailBody(1, question) : QStringLiteral("önceki"));
     }
 
     void theNavigationTreeOpensBoth()

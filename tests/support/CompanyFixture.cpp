@@ -55,4 +55,40 @@ QVariant CompanyFixture::committed(const QString &sql) const
     return db::Query::scalar(&tr, sql);
 }
 
+CompanyFixture::OtherComputer::OtherComputer(const QString &path)
+    : m_database(std::make_unique<db::Database>())
+{
+    m_database->setFileName(path);
+    m_database->open();
+    m_transaction = std::make_unique<db::Transaction>(m_database.get());
+}
+
+CompanyFixture::OtherComputer::~OtherComputer()
+{
+    m_transaction.reset();
+    m_database.reset();
+}
+
+void CompanyFixture::OtherComputer::exec(const QString &sql, const QVariantMap &params)
+{
+    db::Query::exec(m_transaction.get(), sql, params);
+}
+
+void CompanyFixture::OtherComputer::commit()
+{
+    m_transaction->commitRetaining();
+}
+
+std::unique_ptr<CompanyFixture::OtherComputer> CompanyFixture::otherComputer() const
+{
+    return std::make_unique<OtherComputer>(m_module->IBDatabase->fileName());
+}
+
+void CompanyFixture::execAsOtherUser(const QString &sql, const QVariantMap &params) const
+{
+    const auto other = otherComputer();
+    other->exec(sql, params);
+    other->commit();
+}
+
 } // namespace testsupport

@@ -6,9 +6,14 @@
 #include "TempDatabase.h"
 
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 
 class TFrm_DataModule;
+namespace db {
+class Database;
+class Transaction;
+}
 
 namespace testsupport {
 
@@ -27,6 +32,23 @@ public:
     void exec(const QString &sql, const QVariantMap &params = {});
     // A value as another connection reads it: only what was committed.
     QVariant committed(const QString &sql) const;
+    // Another computer on the same company: its own attachment and transaction,
+    // nowait as the program's. Its work stays uncommitted until `commit()`.
+    class OtherComputer
+    {
+    public:
+        explicit OtherComputer(const QString &path);
+        ~OtherComputer();
+        void exec(const QString &sql, const QVariantMap &params = {});
+        void commit();
+
+    private:
+        std::unique_ptr<db::Database> m_database;
+        std::unique_ptr<db::Transaction> m_transaction;
+    };
+    std::unique_ptr<OtherComputer> otherComputer() const;
+    // What another computer commits at once.
+    void execAsOtherUser(const QString &sql, const QVariantMap &params = {}) const;
 
 private:
     std::unique_ptr<TemplateDatabase> m_template;

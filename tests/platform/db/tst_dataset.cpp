@@ -601,16 +601,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("otherSql");
         QTest::addColumn<bool>("deleting");
         QTest::addColumn<bool>("rowRemains");
-        QTest::newRow("update of a changed value") << "update KISI set BAKIYE = 99 where ID = 2" << false << true;
-        QTest::newRow("update of a deleted row") << "delete from KISI where ID = 2" << false << false;
-        QTest::newRow("delete of a changed row") << "update KISI set AD = 'öteki' where ID = 2" << true << true;
-        QTest::newRow("delete of a deleted row") << "delete from KISI where ID = 2" << true << false;
+        QTest::addColumn<QStringList>("changedByOther");
+        QTest::addColumn<QStringList>("ownChanges");
+        const QStringList bakiye{QStringLiteral("BAKIYE")};
+        QTest::newRow("update of a changed value")
+            << "update KISI set BAKIYE = 99 where ID = 2" << false << true << QStringList{QStringLiteral("BAKIYE"), QStringLiteral("YARI"), QStringLiteral("DURUM")} << bakiye;
+        QTest::newRow("update of a deleted row") << "delete from KISI where ID = 2" << false << false << QStringList() << bakiye;
+        QTest::newRow("delete of a changed row")
+            << "update KISI set AD = 'öteki' where ID = 2" << true << true << QStringList{QStringLiteral("AD")} << QStringList();
+        QTest::newRow("delete of a deleted row") << "delete from KISI where ID = 2" << true << false << QStringList() << QStringList();
     }
     void writeToChangedOrDeletedRowIsConflict()
     {
         QFETCH(QString, otherSql);
         QFETCH(bool, deleting);
         QFETCH(bool, rowRemains);
+        QFETCH(QStringList, changedByOther);
+        QFETCH(QStringList, ownChanges);
         auto ds = kisiDataset();
         ds->open();
         ds->setRecNo(2);
@@ -628,6 +635,16 @@ private Q_SLOTS:
             QFAIL("the write reported success");
         } catch (const ConflictError &e) {
             QCOMPARE(e.sentence(), QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş ya da silinmiş. Liste yeniden okunuyor."));
+            // What a window needs to show the user what happened: the other user's
+            // columns, the row gone or not, and what the working copy held.
+            QCOMPARE(e.conflict().rowGone, !rowRemains);
+            QCOMPARE(e.conflict().changedByOther, changedByOther);
+            QStringList own;
+            for (const auto &change : e.conflict().ownChanges)
+                own << change.first;
+            QCOMPARE(own, ownChanges);
+            if (!ownChanges.isEmpty())
+                QCOMPARE(e.conflict().ownValue(QStringLiteral("bakiye"))->value<Decimal>(), Decimal(5, 0));
         }
         QCOMPARE(ds->state(), DatasetState::Browse);
         m_tr->commitRetaining();

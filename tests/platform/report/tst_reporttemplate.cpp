@@ -187,6 +187,10 @@ private Q_SLOTS:
         QTest::newRow("data band without dataset") << QByteArray("<report><page>\n\n<data height=\"5\"/></page></report>")
                                                    << "Rapor şablonu okunamadı: %1, satır 3: veri bandının veri kümesi adı yok";
         QTest::newRow("no page") << QByteArray("<report/>") << "Rapor şablonu okunamadı: %1, satır 1: raporda sayfa yok";
+        for (const char *columns : {"3.1e95", "0", "-2147483649", "2.5", "101"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 columns").arg(QLatin1String(columns))))
+                << (QByteArray("<report><page>\n<data dataset=\"Fr_Rapor\" height=\"5\" columns=\"") + columns + "\"/></page></report>")
+                << "Rapor şablonu okunamadı: %1, satır 2: sütun sayısı 1 ile 100 arasında bir tam sayı olmalı";
         // Expressions too deep or too long to evaluate safely refuse the whole template as it loads.
         const QByteArray parens = QByteArray(7000, '(') + '1' + QByteArray(7000, ')');
         QTest::newRow("7000 nested parentheses")

@@ -54,6 +54,9 @@ private Q_SLOTS:
                                        << "Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. Lütfen biraz sonra yeniden deneyin.";
         QTest::newRow("connection lost") << "Error writing data to the connection." << qlonglong(335544727)
                                          << "Veritabanı sunucusuyla bağlantı kurulamadı ya da bağlantı koptu. Sunucunun çalıştığını ve ağ bağlantısını denetleyin.";
+        QTest::newRow("row erased by another user") << "cannot update erased record" << qlonglong(335544382)
+                                                    << "Kayıt başka bir kullanıcı tarafından değiştirilmiş ya da silinmiş. Liste yeniden okunuyor.";
+        QTest::newRow("other generic error") << "some other failure" << qlonglong(335544382) << "Veritabanı işlemi tamamlanamadı.";
         QTest::newRow("unknown kind") << "some other failure" << qlonglong(335544999) << "Veritabanı işlemi tamamlanamadı.";
         QTest::newRow("our own") << "Veri kümesi kapalı." << qlonglong(0) << "Veri kümesi kapalı.";
     }
