@@ -147,7 +147,11 @@ void TFrm_Devir::FormShow()
         if (folder.trimmed().isEmpty())
             throw TransferError(QStringLiteral("Veri tabanı klasörü ayarlanmamış (%1, \"Veri Tabanı Yol\").").arg(m_settingsFile));
         m_module->openRegistry(folder, data::DbSettings::databasePassword(m_settingsFile));
+        // What an earlier run stopped half way left in the folder goes before anything else.
+        const LeftoverCleanup leftovers = removeLeftoverDatabases(*m_module);
         fillCompanyList(0);
+        if (!leftovers.warning.isEmpty())
+            ui::showError(leftovers.warning, leftovers.detail, this);
     } catch (const TransferError &e) {
         cxLabel_Durum->setText(e.sentence());
         cxButton1->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_Devir.h"
+#include "UnfinishedDatabases.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,28 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.cxButton2, Qt::LeftButton);
         QVERIFY(!w.isVisible());
+    }
+
+    // A new company database whose program stopped before registering it is
+    // gone once the window has opened the registry.
+    void showRemovesWhatAStoppedRunLeft()
+    {
+        TransferFolder f;
+        f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"));
+        const QString path = data::createCompanyDatabase(f.folder(), QStringLiteral("2026_10_20_30"), QString());
+        {
+            db::Database gone;
+            gone.setFileName(f.registryPath());
+            gone.open();
+            data::UnfinishedDatabase record(&gone, QStringLiteral("2026_10_20_30"));
+        }
+        ui::MessageRecorder messages;
+        transfer::TFrm_Devir w(f.settingsFile());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(w.cxGrid1->rowCount(), 1);
     }
 
     void withoutDatabaseFolderSaysSo()
