@@ -133,7 +133,7 @@ void TFrm_Firma_Tanimlari::buildLayout()
         QColor header;
         if (field == kCode) {
             header = admin::PropertyRows::kRequired;
-            edit->setMaxLength(30);
+            edit->setMaxLength(data::kCompanyCodeLength);
         } else if (field == kDataName) {
             header = admin::PropertyRows::kReadOnly;
             edit->setReadOnly(true);

@@ -37,6 +37,11 @@ QString normalizedCompanyCode(const QString &typed)
     return typed.trimmed();
 }
 
+int companyCodeLength(const QString &code)
+{
+    return int(code.toUcs4().size());
+}
+
 QString nextFreeDataName(const QString &folder, db::Transaction *registry, const QString &password,
                          const QDateTime &moment)
 {

@@ -19,6 +19,11 @@ namespace data {
 // The code a company is stored under: what was typed, without surrounding blanks.
 QString normalizedCompanyCode(const QString &typed);
 
+// The most characters a company code holds (FIRMA_TANIM.FIRMA_KODU is VARCHAR(30)).
+constexpr int kCompanyCodeLength = 30;
+// The length of a code as the database counts it: in characters, not UTF-16 units.
+int companyCodeLength(const QString &code);
+
 // The base file name for a new company database in `folder` (local, or
 // "host:/path" on a server): CompanyFiles::newDataName(moment), or that name followed by
 // "_2", "_3", ... while a database of the name exists there (in any letter

@@ -4,6 +4,7 @@
 
 #include "AliasRegistry.h"
 #include "CompanyFiles.h"
+#include "CompanyRegistry.h"
 #include "DbSettings.h"
 #include "MessageBox.h"
 
@@ -69,6 +70,7 @@ TFrm_Devir::TFrm_Devir(const QString &settingsFile, QWidget *parent)
     right->setObjectName(QStringLiteral("cxGroupBox2"));
     cxTextEdit1 = new QLineEdit(right);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
+    cxTextEdit1->setMaxLength(data::kCompanyCodeLength);
     cxLabel_Yol = new QLabel(QStringLiteral("..."), right);
     cxLabel_Yol->setObjectName(QStringLiteral("cxLabel_Yol"));
     cxLabel_Yol->setWordWrap(true);

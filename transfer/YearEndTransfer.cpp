@@ -181,10 +181,14 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
     const QString password = m.password();
     db::Transaction *registry = m.Firma_Transaction;
 
-    // 1. The target code: not empty, not in use (sign-in picks companies by code).
+    // 1. The target code: not empty, fits its column, not in use (sign-in picks companies by code).
     result.companyCode = data::normalizedCompanyCode(request.targetCode);
     if (result.companyCode.isEmpty())
         fail(QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."));
+    if (data::companyCodeLength(result.companyCode) > data::kCompanyCodeLength)
+        fail(QStringLiteral("Firma Kodu en fazla %1 karakter olabilir; girilen kod %2 karakter. Lütfen daha kısa bir firma kodu giriniz.")
+                 .arg(data::kCompanyCodeLength)
+                 .arg(data::companyCodeLength(result.companyCode)));
     SourceCompany source;
     try {
         if (data::companyCodeInUse(registry, result.companyCode))

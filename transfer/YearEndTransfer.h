@@ -57,8 +57,9 @@ private:
 using Progress = std::function<void(int accountsDone, int accountsTotal)>;
 
 // The year-end transfer, all or nothing. The registry of `module` must be open.
-// Refuses an empty target code, a code already in use and a source company
-// whose database another connection is using, before anything is created. Then records the new database's name as
+// Refuses an empty target code, one longer than the column holds, a code
+// already in use and a source company whose database another connection is
+// using, before anything is created. Then records the new database's name as
 // being made (data/UnfinishedDatabases.h), makes the database, fills it in one
 // transaction (the groups with their keys, the group generator past them, every
 // account and one "DEVİR" movement per non-zero balance), and registers the new

@@ -275,6 +275,7 @@ private Q_SLOTS:
         QTest::newRow("empty code") << "   " << "" << "Firma kodu boş bırakılamaz";
         QTest::newRow("code in use") << "ESKI" << "" << "\"ESKI\" firma kodu başka bir firmada kullanılıyor";
         QTest::newRow("code in use, blanks around") << " ESKI " << "" << "başka bir firmada kullanılıyor";
+        QTest::newRow("code of 31 characters") << QString(31, u'Ş') << "" << "Firma Kodu en fazla 30 karakter olabilir; girilen kod 31 karakter.";
         QTest::newRow("source database missing") << "2026" << "missing" << "veri tabanı bulunamadı";
         QTest::newRow("source in use") << "2026" << "in use" << "şu anda kullanılıyor";
         QTest::newRow("no template") << "2026" << "no template" << "Şablon veri tabanı bulunamadı";
@@ -304,6 +305,7 @@ private Q_SLOTS:
             QFAIL("the transfer went through");
         } catch (const transfer::TransferError &e) {
             QVERIFY2(e.sentence().contains(message), qPrintable(e.sentence()));
+            QVERIFY2(e.detail().isEmpty(), qPrintable(e.detail()));
             if (problem == QLatin1String("in use")) {
                 // The other connection is named as the database can tell it: this test program.
                 QVERIFY2(e.sentence().contains(QStringLiteral("program tst_yearendtransfer, süreç %1").arg(QCoreApplication::applicationPid())), qPrintable(e.sentence()));
@@ -592,6 +594,8 @@ private Q_SLOTS:
              1, QStringLiteral("\"YOK\" kodlu bir firma yok")},
             {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QString()} + settings,
              1, QStringLiteral("Firma kodu boş bırakılamaz")},
+            {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QString(31, u'K')} + settings,
+             1, QStringLiteral("Firma Kodu en fazla 30 karakter olabilir")},
             {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI")} + settings, 2, QStringLiteral("--target")},
             {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QStringLiteral("X"),
                          QStringLiteral("--settings-folder"), f.folder()},
@@ -601,6 +605,7 @@ private Q_SLOTS:
         for (const Case &c : refused) {
             QCOMPARE(run(c.args, &out, &err), c.exitCode);
             QVERIFY2(err.contains(c.inError), qPrintable(err));
+            QVERIFY2(!err.contains(QLatin1String("KOD")), qPrintable(err)); // a field's caption, never a statement's parameter
             QVERIFY(out.isEmpty());
         }
         QCOMPARE(f.files(), files);
