@@ -12,8 +12,8 @@
 #include "EnterAsTab.h"
 #include "MessageBox.h"
 #include "TFrm_DataModule_Firma.h"
+#include "UnfinishedDatabases.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -132,7 +133,7 @@ void TFrm_Firma_Tanimlari::buildLayout()
         QColor header;
         if (field == kCode) {
             header = admin::PropertyRows::kRequired;
-            edit->setMaxLength(30);
+            edit->setMaxLength(data::kCompanyCodeLength);
         } else if (field == kDataName) {
             header = admin::PropertyRows::kReadOnly;
             edit->setReadOnly(true);
@@ -158,7 +159,23 @@ void TFrm_Firma_Tanimlari::buildLayout()
 void TFrm_Firma_Tanimlari::FormShow()
 {
     m_folder = data::DbSettings::databaseFolder();
+    removeLeftovers(true);
     cxGrid1->setFocus();
+}
+
+void TFrm_Firma_Tanimlari::removeLeftovers(bool report)
+{
+    try {
+        const data::UnfinishedCleanup done =
+            data::removeUnfinishedDatabases(registry()->database(), m_folder, data::DbSettings::databasePassword());
+        if (report && !done.problems.isEmpty())
+            ui::showError(QStringLiteral("Yarım kalmış bir işlemden kalan veri tabanı silinemedi; pencere bir sonraki "
+                                         "açılışında yeniden deneyecek."),
+                          done.problems.join(u'\n'), this);
+    } catch (const db::DbError &e) {
+        if (report)
+            ui::showError(QStringLiteral("Yarım kalmış işlemlerden kalan veri tabanlarına bakılamadı."), e, this);
+    }
 }
 
 void TFrm_Firma_Tanimlari::loadRecord()
@@ -240,17 +257,33 @@ void TFrm_Firma_Tanimlari::cxButton3Click()
 
     QString dataName;
     QString createdFile;
+    // The new database's name is recorded as being made before its file exists:
+    // should the program stop before the row is committed, the file goes the next
+    // time this window (or the transfer program) opens.
+    std::unique_ptr<data::UnfinishedDatabase> making;
+    const QString password = data::DbSettings::databasePassword();
     if (m_mode == Mode::Add) {
-        const QString password = data::DbSettings::databasePassword();
+        removeLeftovers(false);
+        // The record stays while a file may be left under the name: a later cleanup drops it.
+        const auto forgetName = [&] {
+            try {
+                if (making && !data::databaseExists(data::CompanyFiles::resolve(m_folder, dataName), password))
+                    making->finish();
+            } catch (const std::exception &) {
+            }
+        };
+        const QString failed = QStringLiteral("Firmanın veri tabanı oluşturulamadı; firma kaydedilmedi.");
         try {
             dataName = data::nextFreeDataName(m_folder, registry(), password);
+            making = std::make_unique<data::UnfinishedDatabase>(registry()->database(), dataName);
             createdFile = data::createCompanyDatabase(m_folder, dataName, password);
         } catch (const db::DbError &e) {
-            ui::showError(QStringLiteral("Firmanın veri tabanı oluşturulamadı; firma kaydedilmedi."), e, this);
+            forgetName();
+            ui::showError(failed, e, this);
             return;
         } catch (const std::exception &e) {
-            ui::showError(QStringLiteral("Firmanın veri tabanı oluşturulamadı; firma kaydedilmedi."),
-                          QString::fromUtf8(e.what()), this);
+            forgetName();
+            ui::showError(failed, QString::fromUtf8(e.what()), this);
             return;
         }
     }
@@ -260,11 +293,13 @@ void TFrm_Firma_Tanimlari::cxButton3Click()
     } catch (const db::DbError &e) {
         companies()->cancel();
         // The row did not get saved: the database made for it goes too.
-        if (!createdFile.isEmpty() && !data::CompanyFiles::isRemote(m_folder))
-            QFile::remove(createdFile);
+        if (making)
+            making->removeFile(createdFile, password);
         ui::showError(QStringLiteral("Firma kaydedilemedi."), e, this);
         return;
     }
+    if (making)
+        making->finish();
     reopen();
     endEditing();
 }

@@ -71,6 +71,9 @@ private:
     // Writes the editors into the current row and posts it; `dataName` set in add mode.
     void storeRecord(const QString &dataName);
     void discardPending();
+    // Drops the files of company databases whose making was stopped half way
+    // (data/UnfinishedDatabases.h); `report` shows what could not be dropped.
+    void removeLeftovers(bool report);
     void reopen();
 
     QHash<QString, QLineEdit *> m_editors;

@@ -41,6 +41,42 @@ bool saysNoSuchFile(const db::DbError &e)
     return e.text().contains(QLatin1String("No such file or directory"));
 }
 
+// Copies the template straight into `path`, which is made here and must not
+// exist: two programs that chose the same name at once never share a file, and
+// a copy cut short (a program killed on the way) is a file under the recorded
+// name of a database being made, never a stray temporary file. A copy that
+// fails is removed again.
+void copyTemplate(const QString &templ, const QString &path)
+{
+    QFile in(templ);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Şablon veri tabanı okunamadı: %1\n%2").arg(templ, in.errorString()));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path))
+            fail(existsMessage(path));
+        fail(QStringLiteral("Şablon veri tabanı %1 olarak kopyalanamadı.\n%2").arg(path, out.errorString()));
+    }
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QString problem;
+    while (problem.isEmpty() && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            problem = in.errorString();
+        else if (out.write(chunk) != chunk.size())
+            problem = out.errorString();
+    }
+    if (problem.isEmpty() && !out.flush())
+        problem = out.errorString();
+    out.close();
+    if (problem.isEmpty() && out.error() != QFileDevice::NoError)
+        problem = out.errorString();
+    if (!problem.isEmpty()) {
+        QFile::remove(path);
+        fail(QStringLiteral("Şablon veri tabanı %1 olarak kopyalanamadı.\n%2").arg(path, problem));
+    }
+}
+
 } // namespace
 
 bool databaseExists(const QString &path, const QString &password)
@@ -107,9 +143,7 @@ QString createCompanyDatabase(const QString &folder, const QString &dataName, co
     const QString templ = CompanyFiles::templatePath(folder);
     if (!QFileInfo::exists(templ))
         fail(QStringLiteral("Şablon veri tabanı bulunamadı: %1").arg(templ));
-    if (!QFile::copy(templ, path))
-        fail(QStringLiteral("Şablon veri tabanı %1 olarak kopyalanamadı.").arg(path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    copyTemplate(templ, path);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "CompanyRegistry.h"
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
+#include "UnfinishedDatabases.h"
 
 #include "Db.h"
 
@@ -36,11 +37,20 @@ QString normalizedCompanyCode(const QString &typed)
     return typed.trimmed();
 }
 
+int companyCodeLength(const QString &code)
+{
+    return int(code.toUcs4().size());
+}
+
 QString nextFreeDataName(const QString &folder, db::Transaction *registry, const QString &password,
                          const QDateTime &moment)
 {
+    // Names of registered companies and of databases another program is making
+    // (or left half made, until they are cleaned up) are taken alike.
+    addUnfinishedDatabasesTable(*registry->database());
     QSet<QString> named;
-    db::Query rows(registry, QStringLiteral("select DATA_YOL from FIRMA_TANIM where DATA_YOL is not null"));
+    db::Query rows(registry, QStringLiteral("select DATA_YOL from FIRMA_TANIM where DATA_YOL is not null "
+                                            "union all select DATA_YOL from YARIM_VERI_TABANI"));
     for (bool ok = rows.open(); ok; ok = rows.next())
         named.insert(rows.value(0).toString().trimmed().toCaseFolded());
     rows.close();

@@ -19,10 +19,16 @@ namespace data {
 // The code a company is stored under: what was typed, without surrounding blanks.
 QString normalizedCompanyCode(const QString &typed);
 
+// The most characters a company code holds (FIRMA_TANIM.FIRMA_KODU is VARCHAR(30)).
+constexpr int kCompanyCodeLength = 30;
+// The length of a code as the database counts it: in characters, not UTF-16 units.
+int companyCodeLength(const QString &code);
+
 // The base file name for a new company database in `folder` (local, or
 // "host:/path" on a server): CompanyFiles::newDataName(moment), or that name followed by
 // "_2", "_3", ... while a database of the name exists there (in any letter
-// case) or a company row already names it. Never a name of an existing database.
+// case), a company row already names it or it is recorded as being made
+// (UnfinishedDatabases.h). Never a name of an existing database.
 QString nextFreeDataName(const QString &folder, db::Transaction *registry, const QString &password,
                          const QDateTime &moment = QDateTime::currentDateTime());
 

@@ -14,3 +14,4 @@
 #include "Schema.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
+#include "UnfinishedDatabases.h"

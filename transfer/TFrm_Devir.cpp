@@ -4,6 +4,7 @@
 
 #include "AliasRegistry.h"
 #include "CompanyFiles.h"
+#include "CompanyRegistry.h"
 #include "DbSettings.h"
 #include "MessageBox.h"
 
@@ -69,6 +70,7 @@ TFrm_Devir::TFrm_Devir(const QString &settingsFile, QWidget *parent)
     right->setObjectName(QStringLiteral("cxGroupBox2"));
     cxTextEdit1 = new QLineEdit(right);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
+    cxTextEdit1->setMaxLength(data::kCompanyCodeLength);
     cxLabel_Yol = new QLabel(QStringLiteral("..."), right);
     cxLabel_Yol->setObjectName(QStringLiteral("cxLabel_Yol"));
     cxLabel_Yol->setWordWrap(true);
@@ -147,7 +149,11 @@ void TFrm_Devir::FormShow()
         if (folder.trimmed().isEmpty())
             throw TransferError(QStringLiteral("Veri tabanı klasörü ayarlanmamış (%1, \"Veri Tabanı Yol\").").arg(m_settingsFile));
         m_module->openRegistry(folder, data::DbSettings::databasePassword(m_settingsFile));
+        // What an earlier run stopped half way left in the folder goes before anything else.
+        const LeftoverCleanup leftovers = removeLeftoverDatabases(*m_module);
         fillCompanyList(0);
+        if (!leftovers.warning.isEmpty())
+            ui::showError(leftovers.warning, leftovers.detail, this);
     } catch (const TransferError &e) {
         cxLabel_Durum->setText(e.sentence());
         cxButton1->setEnabled(false);

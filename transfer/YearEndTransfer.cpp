@@ -6,12 +6,14 @@
 #include "CompanyRegistry.h"
 #include "Db.h"
 #include "Statement.h"
+#include "UnfinishedDatabases.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace transfer {
 
@@ -62,15 +64,6 @@ SourceCompany readSourceCompany(db::Transaction *registry, int id)
     return s;
 }
 
-QStringList column(db::Transaction *registry, const QString &sql)
-{
-    QStringList values;
-    db::Query q(registry, sql);
-    for (bool row = q.open(); row; row = q.next())
-        values << q.value(0).toString();
-    return values;
-}
-
 // Removes the new company database again; says so in the detail when it stays.
 QString removeDatabase(db::Database *database, const QString &path, const QString &password)
 {
@@ -86,7 +79,9 @@ QString removeDatabase(db::Database *database, const QString &path, const QStrin
         database->close();
         if (!data::CompanyFiles::isRemote(path) && QFile::remove(path))
             return {};
-        return QStringLiteral("Yarım kalan veri tabanı silinemedi, elle silin: %1\n%2").arg(path, e.text());
+        return QStringLiteral("Yarım kalan veri tabanı şimdi silinemedi: %1. Devir programı bir sonraki açılışında "
+                              "yeniden silmeyi dener.\n%2")
+            .arg(path, e.text());
     }
 }
 
@@ -137,6 +132,26 @@ QStringList otherAttachments(db::Database &database)
     return found;
 }
 
+LeftoverCleanup removeLeftoverDatabases(TFrm_DataModule &module)
+{
+    LeftoverCleanup report;
+    try {
+        const data::UnfinishedCleanup done =
+            data::removeUnfinishedDatabases(module.Firma_Database, module.databaseFolder(), module.password());
+        report.removed = done.removed;
+        report.left = done.left;
+        if (!done.problems.isEmpty()) {
+            report.warning = QStringLiteral("Yarım kalmış bir işlemden kalan veri tabanı silinemedi; program bir sonraki "
+                                            "açılışında yeniden deneyecek.");
+            report.detail = done.problems.join(u'\n');
+        }
+    } catch (const db::DbError &e) {
+        report.warning = QStringLiteral("Yarım kalmış işlemlerden kalan veri tabanlarına bakılamadı. %1").arg(e.sentence());
+        report.detail = e.detail();
+    }
+    return report;
+}
+
 int companyIdByCode(TFrm_DataModule &module, const QString &code)
 {
     const QString wanted = data::normalizedCompanyCode(code);
@@ -166,18 +181,20 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
     const QString password = m.password();
     db::Transaction *registry = m.Firma_Transaction;
 
-    // 1. The target code: not empty, not in use (sign-in picks companies by code).
+    // 1. The target code: not empty, fits its column, not in use (sign-in picks companies by code).
     result.companyCode = data::normalizedCompanyCode(request.targetCode);
     if (result.companyCode.isEmpty())
         fail(QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."));
+    if (data::companyCodeLength(result.companyCode) > data::kCompanyCodeLength)
+        fail(QStringLiteral("Firma Kodu en fazla %1 karakter olabilir; girilen kod %2 karakter. Lütfen daha kısa bir firma kodu giriniz.")
+                 .arg(data::kCompanyCodeLength)
+                 .arg(data::companyCodeLength(result.companyCode)));
     SourceCompany source;
-    QStringList registeredDataNames;
     try {
         if (data::companyCodeInUse(registry, result.companyCode))
             fail(QStringLiteral("\"%1\" firma kodu başka bir firmada kullanılıyor. Lütfen başka bir firma kodu giriniz.")
                      .arg(result.companyCode));
         source = readSourceCompany(registry, request.sourceCompanyId);
-        registeredDataNames = column(registry, QStringLiteral("select DATA_YOL from FIRMA_TANIM"));
     } catch (const db::DbError &e) {
         fail(QStringLiteral("Firma listesi okunamadı."), e);
     }
@@ -221,16 +238,31 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         fail(QStringLiteral("Devredilecek firmanın veri tabanını kimin kullandığına bakılamadı."), e);
     }
 
-    // 3. A free name and the new database.
+    // 3. A free name, recorded in the registry as being made before the new
+    // database exists: should this program stop before the company is
+    // registered (killed, a power loss), the next run drops the file
+    // (removeUnfinishedDatabases). Until then no other program takes the name.
+    std::unique_ptr<data::UnfinishedDatabase> making;
     try {
-        result.dataName = data::CompanyFiles::freeDataName(data::CompanyFiles::newDataName(request.moment), [&](const QString &name) {
-            for (const QString &used : registeredDataNames)
-                if (used.trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return data::databaseExists(data::CompanyFiles::resolve(folder, name), password);
-        });
+        result.dataName = data::nextFreeDataName(folder, registry, password, request.moment);
+        making = std::make_unique<data::UnfinishedDatabase>(m.Firma_Database, result.dataName);
+    } catch (const db::DbError &e) {
+        fail(QStringLiteral("Yeni veri tabanının adı firma listesine kaydedilemedi."), e);
+    } catch (const std::runtime_error &e) {
+        const QString text = QString::fromUtf8(e.what());
+        const int newline = text.indexOf(u'\n');
+        fail(QStringLiteral("Yeni firmanın veri tabanına ad bulunamadı: ") + text.left(newline),
+             newline < 0 ? QString() : text.mid(newline + 1));
+    }
+    try {
         result.databasePath = data::createCompanyDatabase(folder, result.dataName, password);
     } catch (const std::runtime_error &e) {
+        // The record stays while a file may be left under the name: a later run drops it.
+        try {
+            if (!data::databaseExists(data::CompanyFiles::resolve(folder, result.dataName), password))
+                making->finish();
+        } catch (const std::exception &) {
+        }
         const QString text = QString::fromUtf8(e.what());
         const int newline = text.indexOf(u'\n');
         fail(QStringLiteral("Yeni firmanın veri tabanı oluşturulamadı: ") + text.left(newline),
@@ -341,6 +373,8 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         if (added != 1)
             fail(QStringLiteral("Devredilen firma bu arada firma listesinden silinmiş."));
         registry->commitRetaining();
+        // Registered for good; a record that cannot go now is one a later cleanup finds registered.
+        making->finish();
     } catch (...) {
         QString cleanup;
         try {
@@ -349,6 +383,8 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         } catch (const db::DbError &) {
         }
         cleanup = removeDatabase(target, result.databasePath, password);
+        if (cleanup.isEmpty())
+            making->finish();
         auto withCleanup = [&](const QString &detail) {
             return cleanup.isEmpty() ? detail : (detail.isEmpty() ? cleanup : detail + u'\n' + cleanup);
         };

@@ -57,13 +57,30 @@ private:
 using Progress = std::function<void(int accountsDone, int accountsTotal)>;
 
 // The year-end transfer, all or nothing. The registry of `module` must be open.
-// Refuses an empty target code, a code already in use and a source company whose
-// database another connection is using, before anything is created. Then makes
-// the new company database, fills it in one transaction (the groups with their
-// keys, the group generator past them, every account and one "DEVİR" movement
-// per non-zero balance), and registers the new company only after that commit.
-// On any failure the new database is deleted again and nothing is registered.
+// Refuses an empty target code, one longer than the column holds, a code
+// already in use and a source company whose database another connection is
+// using, before anything is created. Then records the new database's name as
+// being made (data/UnfinishedDatabases.h), makes the database, fills it in one
+// transaction (the groups with their keys, the group generator past them, every
+// account and one "DEVİR" movement per non-zero balance), and registers the new
+// company only after that commit. On any failure the new database is deleted
+// again and nothing is registered; if the program is stopped on the way, the
+// next run's removeLeftoverDatabases() deletes it.
 TransferResult runTransfer(TFrm_DataModule &module, const TransferRequest &request, const Progress &progress = {});
+
+struct LeftoverCleanup
+{
+    QStringList removed; // database files dropped
+    QStringList left;    // files a running program is still making or holds open: for a later run
+    QString warning;     // a Turkish sentence when something could not be done, else empty
+    QString detail;      // the files and the database's reasons, under the warning
+};
+
+// Drops the new company databases that a transfer, or another program adding
+// a company, stopped half way (killed, a power loss) left in the database
+// folder, leaving those a running program is still making. Run when the program
+// opens the registry. Never throws.
+LeftoverCleanup removeLeftoverDatabases(TFrm_DataModule &module);
 
 // The balance an account carries over: debit total minus credit total, rounded
 // to cents with halves to the even neighbour (150.004 -> 150.00, 0.005 -> 0.00),

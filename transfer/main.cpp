@@ -63,6 +63,14 @@ int runCommandLine(int argc, char **argv)
                                               .arg(module.Firma_Database->fileName(), e.sentence()),
                                           e.detail());
         }
+        // What an earlier run stopped half way left behind goes first.
+        const transfer::LeftoverCleanup leftovers = transfer::removeLeftoverDatabases(module);
+        for (const QString &path : leftovers.removed)
+            out << "Yarım kalmış bir işlemden kalan veri tabanı silindi: " << path << '\n';
+        if (!leftovers.warning.isEmpty())
+            err << "Uyarı: " << leftovers.warning << '\n' << leftovers.detail << '\n';
+        out.flush();
+        err.flush();
         transfer::TransferRequest request;
         request.sourceCompanyId = transfer::companyIdByCode(module, parser.value(sourceOpt));
         request.targetCode = parser.value(targetOpt);

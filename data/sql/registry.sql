@@ -122,3 +122,24 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/*
+  Company databases being made. A program records the base file name of a new
+  company database here, committed in a transaction of its own, before it
+  creates the file, with its registry connection (CURRENT_CONNECTION), and
+  removes the row once a FIRMA_TANIM row names the file or the file is gone
+  again. A row whose connection is no longer attached was left by a program
+  that stopped half way: the next program that lists or adds companies drops
+  its file, unless a company is registered under the name. Programs add this
+  table to a registry made before it existed (data::addUnfinishedDatabasesTable).
+*/
+CREATE SEQUENCE GEN_YARIM_VERI_TABANI_ID;
+
+CREATE TABLE YARIM_VERI_TABANI (
+  ID           BIGINT NOT NULL,
+  DATA_YOL     VARCHAR(1000) NOT NULL,
+  BAGLANTI_NO  BIGINT NOT NULL,
+  PROGRAM      VARCHAR(255),
+  BASLANGIC    TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  CONSTRAINT PK_YARIM_VERI_TABANI PRIMARY KEY (ID)
+);

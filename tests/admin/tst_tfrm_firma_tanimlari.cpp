@@ -10,6 +10,7 @@
 #include "SignIn.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_Firma_Tanimlari.h"
+#include "UnfinishedDatabases.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -75,6 +76,8 @@ private Q_SLOTS:
                  QStringLiteral("Yeni Ticaret Ltd. Şti."));
         QCOMPARE(databaseFiles().size(), before.size() + 1);
         QCOMPARE(w.cxGrid1->dataset()->recordCount(), 2);
+        // Registered: the record of the database being made is gone with the save.
+        QCOMPARE(m_fx.committed(QStringLiteral("select count(*) from YARIM_VERI_TABANI")).toInt(), 0);
         w.close();
 
         // Sign-in finds the company by its code and opens its database.
@@ -201,6 +204,29 @@ private Q_SLOTS:
         QCOMPARE(committedCompanies(), 1);
         QCOMPARE(databaseFiles(), before);
         QTest::mouseClick(w.cxButton4, Qt::LeftButton);
+    }
+
+    // A company database whose adding was stopped before its row was committed
+    // (here or in the transfer program) is gone once the window shows.
+    void showRemovesWhatAStoppedAddLeft()
+    {
+        const QStringList before = databaseFiles();
+        const QString name = QStringLiteral("2026_01_02_03");
+        const QString path = data::createCompanyDatabase(m_fx.folder().databaseFolder(), name, data::DbSettings::databasePassword());
+        {
+            db::Database gone;
+            gone.setFileName(m_fx.registry()->IBDatabase->fileName());
+            gone.setPassword(data::DbSettings::databasePassword());
+            gone.open();
+            data::UnfinishedDatabase record(&gone, name);
+        }
+        ui::MessageRecorder messages;
+        TFrm_Firma_Tanimlari w;
+        w.show();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(databaseFiles(), before);
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(m_fx.committed(QStringLiteral("select count(*) from YARIM_VERI_TABANI")).toInt(), 0);
     }
 
     void changeKeepsTheDatabase()

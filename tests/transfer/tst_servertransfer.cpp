@@ -1,15 +1,21 @@
 // The year-end transfer with the database folder on a Firebird server
 // (MIRDANE_TEST_SERVER, see tests/setup/tst_serverinstall.cpp): the new
-// company database is made through the server, a failure drops it there, and
-// a source another client uses is refused naming that client's address.
+// company database is made through the server, a failure drops it there, a
+// source another client uses is refused naming that client's address, and
+// what a killed run left is dropped through the server by the next one.
 #include "Installer.h"
 
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
 #include "Db.h"
 #include "TFrm_DataModule.h"
+#include "UnfinishedDatabases.h"
 #include "YearEndTransfer.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 class TestServerTransfer : public QObject
@@ -38,6 +44,45 @@ private:
         auto m = std::make_unique<transfer::TFrm_DataModule>();
         m->openRegistry(m_folder, m_password);
         return m;
+    }
+
+    QVariant value(const QString &path, const QString &sql)
+    {
+        db::Database database;
+        database.setFileName(path);
+        database.setPassword(m_password);
+        database.open();
+        db::Transaction tr(&database);
+        return db::Query::scalar(&tr, sql);
+    }
+
+    QVariant registryValue(const QString &sql) { return value(data::CompanyFiles::registryPath(m_folder), sql); }
+
+    // Whether the server still keeps a connection of process `pid` to the
+    // registry, the source or a database no company names.
+    bool stillAttached(qint64 pid)
+    {
+        QStringList paths{data::CompanyFiles::registryPath(m_folder), m_sourcePath};
+        for (const QString &file : unregisteredFiles())
+            paths << m_folder + u'/' + file;
+        for (const QString &path : std::as_const(paths))
+            if (value(path, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = %1").arg(pid)).toInt() > 0)
+                return true;
+        return false;
+    }
+
+    // The server's database files in the folder (the test server runs on this
+    // computer) that no company row names, FIRMA.FDB apart.
+    QStringList unregisteredFiles()
+    {
+        const QString local = m_dir.path() + QStringLiteral("/veri");
+        const QStringList registered =
+            registryValue(QStringLiteral("select list(trim(DATA_YOL) || '.fdb', '|') from FIRMA_TANIM")).toString().toCaseFolded().split(u'|');
+        QStringList stray;
+        for (const QString &file : QDir(local).entryList({QStringLiteral("*.fdb")}, QDir::Files))
+            if (file.compare(QLatin1String("FIRMA.FDB"), Qt::CaseInsensitive) != 0 && !registered.contains(file.toCaseFolded()))
+                stray << file;
+        return stray;
     }
 
 private Q_SLOTS:
@@ -126,6 +171,81 @@ private Q_SLOTS:
         QVERIFY(!path.isEmpty());
         QVERIFY(!data::databaseExists(path, m_password));
         QCOMPARE(companies(), before);
+    }
+
+    // A database recorded as being made by a connection that has gone is dropped
+    // through the server; one whose connection is still attached stays until it goes.
+    void leftoverIsDroppedThroughTheServer()
+    {
+        const QString stopped = QStringLiteral("2030_01_01_01");
+        const QString running = QStringLiteral("2030_01_01_02");
+        db::Database gone;
+        gone.setFileName(data::CompanyFiles::registryPath(m_folder));
+        gone.setPassword(m_password);
+        gone.open();
+        { data::UnfinishedDatabase record(&gone, stopped); }
+        gone.close();
+        db::Database live;
+        live.setFileName(data::CompanyFiles::registryPath(m_folder));
+        live.setPassword(m_password);
+        live.open();
+        data::UnfinishedDatabase record(&live, running);
+        const QString stoppedPath = data::createCompanyDatabase(m_folder, stopped, m_password);
+        const QString runningPath = data::createCompanyDatabase(m_folder, running, m_password);
+
+        auto m = module();
+        const transfer::LeftoverCleanup first = transfer::removeLeftoverDatabases(*m);
+        QVERIFY2(first.warning.isEmpty(), qPrintable(first.warning + u'\n' + first.detail));
+        QCOMPARE(first.removed, QStringList{stoppedPath});
+        QCOMPARE(first.left, QStringList{runningPath});
+        QVERIFY(!data::databaseExists(stoppedPath, m_password));
+        QVERIFY(data::databaseExists(runningPath, m_password));
+
+        live.close();
+        QCOMPARE(transfer::removeLeftoverDatabases(*m).removed, QStringList{runningPath});
+        QVERIFY(!data::databaseExists(runningPath, m_password));
+        QCOMPARE(registryValue(QStringLiteral("select count(*) from YARIM_VERI_TABANI")).toInt(), 0);
+    }
+
+    // The transfer program killed at a random moment: once the server has let
+    // go of its connections, the next run drops what it left and transfers.
+    void killedTransferThroughTheServer()
+    {
+        const auto start = [&](QProcess &p, const QString &target) {
+            p.start(QStringLiteral(SORVEL_EXE), {QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), target,
+                                                 QStringLiteral("--settings-folder"), m_dir.path() + QStringLiteral("/Ayarlar")});
+            return p.waitForStarted();
+        };
+        const auto run = [&](const QString &target, QString *out) {
+            QProcess p;
+            if (!start(p, target) || !p.waitForFinished(120000))
+                return -1;
+            *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString out;
+        QElapsedTimer whole;
+        whole.start();
+        QCOMPARE(run(QStringLiteral("S_ILK"), &out), 0);
+        const qint64 runTime = whole.elapsed();
+
+        // One kill keeps the test short; the local test kills at every stage of a run.
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const qint64 delay = runTime / 4 + QRandomGenerator(seed).bounded(int(runTime * 3 / 4) + 1);
+        QProcess killed;
+        QVERIFY(start(killed, QStringLiteral("S_KILL")));
+        const qint64 pid = killed.processId();
+        QThread::msleep(static_cast<unsigned long>(delay));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        qInfo("seed %u, run of %lld ms killed after %lld ms: %lld unregistered file(s) left", seed, runTime, delay,
+              static_cast<long long>(unregisteredFiles().size()));
+        // The server notices a client gone when its sockets close, in its own time.
+        QTRY_VERIFY_WITH_TIMEOUT(!stillAttached(pid), 30000);
+
+        QCOMPARE(run(QStringLiteral("S_SONRA"), &out), 0);
+        QVERIFY2(unregisteredFiles().isEmpty(), qPrintable(unregisteredFiles().join(u' ') + u'\n' + out));
+        QCOMPARE(registryValue(QStringLiteral("select count(*) from YARIM_VERI_TABANI")).toInt(), 0);
     }
 
     void sourceInUseNamesTheClient()

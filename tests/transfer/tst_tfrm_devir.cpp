@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_Devir.h"
+#include "UnfinishedDatabases.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,51 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.cxButton2, Qt::LeftButton);
         QVERIFY(!w.isVisible());
+    }
+
+    // The code field holds as many characters as the registry's column: a code
+    // typed longer is cut there, and a code of 30 Turkish letters goes through.
+    void codeFieldHoldsThirtyCharacters()
+    {
+        TransferFolder f;
+        f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"), fill);
+        ui::MessageRecorder messages;
+        transfer::TFrm_Devir w(f.settingsFile());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.cxTextEdit1->maxLength(), 30);
+        w.cxTextEdit1->clear();
+        const QString typed = QStringLiteral("ĞÜŞİÖÇğüşıöç").repeated(3);
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, w.cxTextEdit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        const QString code = typed.left(30);
+        QCOMPARE(w.cxTextEdit1->text(), code);
+        QTest::mouseClick(w.cxButton1, Qt::LeftButton);
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.last().text + u'\n' + messages.last().detail));
+        QCOMPARE(w.cxLabel_Durum->text(), QStringLiteral("Devir İşlemi Tamamlandı."));
+        QCOMPARE(f.scalar(f.registryPath(), QStringLiteral("select count(*) from FIRMA_TANIM where FIRMA_KODU = '%1'").arg(code)).toInt(), 1);
+    }
+
+    // A new company database whose program stopped before registering it is
+    // gone once the window has opened the registry.
+    void showRemovesWhatAStoppedRunLeft()
+    {
+        TransferFolder f;
+        f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"));
+        const QString path = data::createCompanyDatabase(f.folder(), QStringLiteral("2026_10_20_30"), QString());
+        {
+            db::Database gone;
+            gone.setFileName(f.registryPath());
+            gone.open();
+            data::UnfinishedDatabase record(&gone, QStringLiteral("2026_10_20_30"));
+        }
+        ui::MessageRecorder messages;
+        transfer::TFrm_Devir w(f.settingsFile());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(w.cxGrid1->rowCount(), 1);
     }
 
     void withoutDatabaseFolderSaysSo()

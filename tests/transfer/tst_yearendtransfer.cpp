@@ -1,12 +1,17 @@
 // The year-end transfer: what reaches the new company database and the
 // registry, what is refused before anything is made, that a failure anywhere
-// leaves neither a company nor a file, and the command line.
+// leaves neither a company nor a file, what a run stopped half way leaves for
+// the next one to remove, and the command line.
 #include "TransferFixture.h"
 
 #include "TFrm_DataModule.h"
+#include "UnfinishedDatabases.h"
 #include "YearEndTransfer.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 using testsupport::TransferFolder;
@@ -67,6 +72,60 @@ std::unique_ptr<transfer::TFrm_DataModule> openModule(const TransferFolder &f)
     auto m = std::make_unique<transfer::TFrm_DataModule>();
     m->openRegistry(f.folder(), QString());
     return m;
+}
+
+int runSorvel(const QStringList &args, QString *out, QString *err)
+{
+    QProcess p;
+    p.start(QStringLiteral(SORVEL_EXE), args);
+    if (!p.waitForFinished(300000))
+        return -1;
+    *out = QString::fromUtf8(p.readAllStandardOutput());
+    *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The database files in the folder that no company row names (case aside), FIRMA.FDB apart.
+QStringList unregisteredFiles(const TransferFolder &f)
+{
+    QSet<QString> registered;
+    db::Database registry;
+    registry.setFileName(f.registryPath());
+    registry.open();
+    db::Transaction tr(&registry);
+    db::Query q(&tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM"));
+    for (bool row = q.open(); row; row = q.next())
+        registered.insert((q.value(0).toString().trimmed() + QStringLiteral(".fdb")).toCaseFolded());
+    QStringList stray;
+    for (const QString &file : f.files())
+        if (file.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive) && file.compare(QLatin1String("FIRMA.FDB"), Qt::CaseInsensitive) != 0
+            && !registered.contains(file.toCaseFolded()))
+            stray << file;
+    return stray;
+}
+
+// Records `dataName` as being made by a connection that then goes, as a program killed half way leaves it.
+void recordOfAStoppedProgram(const TransferFolder &f, const QString &dataName)
+{
+    db::Database gone;
+    gone.setFileName(f.registryPath());
+    gone.open();
+    data::UnfinishedDatabase record(&gone, dataName);
+    gone.close();
+}
+
+// ID and DATA_YOL of every record of a database being made.
+QStringList records(const TransferFolder &f)
+{
+    db::Database registry;
+    registry.setFileName(f.registryPath());
+    registry.open();
+    db::Transaction tr(&registry);
+    db::Query q(&tr, QStringLiteral("select DATA_YOL from YARIM_VERI_TABANI order by ID"));
+    QStringList names;
+    for (bool row = q.open(); row; row = q.next())
+        names << q.value(0).toString();
+    return names;
 }
 
 } // namespace
@@ -216,6 +275,7 @@ private Q_SLOTS:
         QTest::newRow("empty code") << "   " << "" << "Firma kodu boş bırakılamaz";
         QTest::newRow("code in use") << "ESKI" << "" << "\"ESKI\" firma kodu başka bir firmada kullanılıyor";
         QTest::newRow("code in use, blanks around") << " ESKI " << "" << "başka bir firmada kullanılıyor";
+        QTest::newRow("code of 31 characters") << QString(31, u'Ş') << "" << "Firma Kodu en fazla 30 karakter olabilir; girilen kod 31 karakter.";
         QTest::newRow("source database missing") << "2026" << "missing" << "veri tabanı bulunamadı";
         QTest::newRow("source in use") << "2026" << "in use" << "şu anda kullanılıyor";
         QTest::newRow("no template") << "2026" << "no template" << "Şablon veri tabanı bulunamadı";
@@ -245,6 +305,7 @@ private Q_SLOTS:
             QFAIL("the transfer went through");
         } catch (const transfer::TransferError &e) {
             QVERIFY2(e.sentence().contains(message), qPrintable(e.sentence()));
+            QVERIFY2(e.detail().isEmpty(), qPrintable(e.detail()));
             if (problem == QLatin1String("in use")) {
                 // The other connection is named as the database can tell it: this test program.
                 QVERIFY2(e.sentence().contains(QStringLiteral("program tst_yearendtransfer, süreç %1").arg(QCoreApplication::applicationPid())), qPrintable(e.sentence()));
@@ -327,19 +388,186 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(clash.readAll()), QStringLiteral("başka bir dosya"));
     }
 
+    // What a program stopped between making a new company database and
+    // registering it left: the next cleanup drops the file through the engine,
+    // unless a company is registered under the name, the program that recorded
+    // it still runs, or another connection holds the file.
+    void leftoversOfAStoppedRun_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("fileGoes");
+        QTest::addColumn<bool>("recordGoes");
+        QTest::newRow("whole database") << "whole" << true << true;
+        QTest::newRow("copy of the template cut short") << "cut short" << true << true;
+        QTest::newRow("stopped before the file was made") << "no file" << false << true;
+        QTest::newRow("registered under the name") << "registered" << false << true;
+        QTest::newRow("its program still runs") << "live" << false << false;
+        QTest::newRow("held open by another connection") << "open" << false << false;
+    }
+
+    void leftoversOfAStoppedRun()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, fileGoes);
+        QFETCH(bool, recordGoes);
+        TransferFolder f;
+        const int source = f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"));
+        const QString name = QStringLiteral("2026_10_20_30");
+        const QString path = data::CompanyFiles::pathForNew(f.folder(), name);
+        // No file yet: a program stopped right after recording the name, or one about to make it.
+        if (situation != QLatin1String("no file") && situation != QLatin1String("live"))
+            data::createCompanyDatabase(f.folder(), name, QString());
+        if (situation == QLatin1String("cut short")) {
+            QFile file(path);
+            QVERIFY(file.resize(40000));
+        }
+        if (situation == QLatin1String("registered")) {
+            db::Database registry;
+            registry.setFileName(f.registryPath());
+            registry.open();
+            registry.executeImmediate(QStringLiteral("insert into FIRMA_TANIM (FIRMA_KODU, DATA_YOL) values ('2026', ' 2026_10_20_30 ')"));
+        }
+        db::Database live;
+        std::unique_ptr<data::UnfinishedDatabase> liveRecord;
+        if (situation == QLatin1String("live")) {
+            live.setFileName(f.registryPath());
+            live.open();
+            liveRecord = std::make_unique<data::UnfinishedDatabase>(&live, name);
+        } else {
+            recordOfAStoppedProgram(f, name);
+        }
+        db::Database holder;
+        if (situation == QLatin1String("open")) {
+            holder.setFileName(path);
+            holder.open();
+        }
+        const bool existed = QFile::exists(path);
+
+        auto m = openModule(f);
+        const transfer::LeftoverCleanup done = transfer::removeLeftoverDatabases(*m);
+        QVERIFY2(done.warning.isEmpty(), qPrintable(done.warning + u'\n' + done.detail));
+        QCOMPARE(QFile::exists(path), existed && !fileGoes);
+        QCOMPARE(done.removed, fileGoes ? QStringList{path} : QStringList());
+        QCOMPARE(records(f).isEmpty(), recordGoes);
+        if (situation == QLatin1String("live")) {
+            // A name being made is not given to another database meanwhile.
+            const transfer::TransferResult r = transfer::runTransfer(*m, {source, QStringLiteral("2026"), kMoment});
+            QCOMPARE(r.dataName, name + QStringLiteral("_2"));
+            // Its file, made now, stays as long as its program runs.
+            data::createCompanyDatabase(f.folder(), name, QString());
+            const transfer::LeftoverCleanup again = transfer::removeLeftoverDatabases(*m);
+            QVERIFY(again.removed.isEmpty());
+            QCOMPARE(again.left, QStringList{path});
+            QVERIFY(QFile::exists(path));
+        }
+        if (!recordGoes) {
+            // Once its program has gone or the file is let go of, the next run removes it.
+            liveRecord.reset();
+            live.close();
+            holder.close();
+            QCOMPARE(transfer::removeLeftoverDatabases(*m).removed, QStringList{path});
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(records(f).isEmpty());
+        }
+        QVERIFY(unregisteredFiles(f).isEmpty());
+    }
+
+    // A registry made before databases being made were recorded gets the table on
+    // first use, with the same definition a new registry has.
+    void registryWithoutTheTableGetsIt()
+    {
+        const auto definition = [](const QString &registryPath) {
+            db::Database registry;
+            registry.setFileName(registryPath);
+            registry.open();
+            db::Transaction tr(&registry);
+            db::Query q(&tr, QStringLiteral(
+                                 "select trim(rf.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_TYPE || ' ' || coalesce(f.RDB$CHARACTER_LENGTH, 0) "
+                                 "|| ' ' || coalesce(rf.RDB$NULL_FLAG, 0) || ' ' || coalesce(rf.RDB$DEFAULT_SOURCE, '') || ' ' || "
+                                 "coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID, 0) "
+                                 "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                 "where rf.RDB$RELATION_NAME = 'YARIM_VERI_TABANI' order by rf.RDB$FIELD_POSITION"));
+            QStringList lines;
+            for (bool row = q.open(); row; row = q.next())
+                lines << q.value(0).toString();
+            q.close();
+            lines << db::Query::scalar(&tr, QStringLiteral("select list(trim(c.RDB$CONSTRAINT_TYPE) || ' ' || trim(s.RDB$FIELD_NAME)) "
+                                                           "from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                                                           "where c.RDB$RELATION_NAME = 'YARIM_VERI_TABANI'"))
+                         .toString();
+            lines << db::Query::scalar(&tr, QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'GEN_YARIM_VERI_TABANI_ID'"))
+                         .toString();
+            return lines;
+        };
+        TransferFolder fresh;
+        const QStringList expected = definition(fresh.registryPath());
+        QCOMPARE(expected.size(), 7);
+
+        TransferFolder f;
+        const int source = f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"), fillBook);
+        {
+            db::Database registry;
+            registry.setFileName(f.registryPath());
+            registry.open();
+            registry.executeImmediate(QStringLiteral("DROP TABLE YARIM_VERI_TABANI"));
+            registry.executeImmediate(QStringLiteral("DROP SEQUENCE GEN_YARIM_VERI_TABANI_ID"));
+        }
+        QCOMPARE(definition(f.registryPath()), (QStringList{QString(), QStringLiteral("0")}));
+        auto m = openModule(f);
+        QVERIFY(transfer::removeLeftoverDatabases(*m).warning.isEmpty());
+        QCOMPARE(definition(f.registryPath()), expected);
+        data::addUnfinishedDatabasesTable(*m->Firma_Database); // a second time changes nothing
+        QCOMPARE(transfer::runTransfer(*m, {source, QStringLiteral("2026"), kMoment}).accounts, 5);
+        QCOMPARE(definition(f.registryPath()), expected);
+        QVERIFY(records(f).isEmpty());
+    }
+
+    // The transfer program killed at random moments of a transfer: whatever it
+    // left, the next run removes every unregistered database and transfers.
+    void killedTransferLeavesNothingForTheNextRun()
+    {
+        TransferFolder f;
+        f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"), [](db::Transaction &tr) { fillAccounts(tr, 20000); });
+        const auto args = [&](const QString &target) {
+            return QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), target,
+                               QStringLiteral("--settings-folder"), f.settingsFolder()};
+        };
+        QString out, err;
+        QElapsedTimer whole;
+        whole.start();
+        QCOMPARE(runSorvel(args(QStringLiteral("ILK")), &out, &err), 0);
+        const qint64 runTime = whole.elapsed();
+
+        // One kill in each of a few equal stretches of a run, at a random point of it.
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        constexpr int kKills = 3;
+        for (int i = 0; i < kKills; ++i) {
+            const qint64 delay = runTime * i / kKills + random.bounded(int(runTime / kKills) + 1);
+            QProcess killed;
+            killed.start(QStringLiteral(SORVEL_EXE), args(QStringLiteral("K%1").arg(i)));
+            QVERIFY(killed.waitForStarted());
+            QThread::msleep(static_cast<unsigned long>(delay));
+            killed.kill();
+            QVERIFY(killed.waitForFinished());
+            const QStringList left = unregisteredFiles(f);
+            qInfo("seed %u, run of %lld ms killed after %lld ms: %lld unregistered file(s) left", seed, runTime, delay,
+                  static_cast<long long>(left.size()));
+
+            QCOMPARE(runSorvel(args(QStringLiteral("S%1").arg(i)), &out, &err), 0);
+            QVERIFY2(out.contains(QStringLiteral("Cari kart: 20000")), qPrintable(out + err));
+            for (const QString &file : left)
+                QVERIFY2(out.contains(QStringLiteral("kalan veri tabanı silindi: ") + f.folder() + u'/' + file), qPrintable(out));
+            QVERIFY2(unregisteredFiles(f).isEmpty(), qPrintable(unregisteredFiles(f).join(u' ')));
+            QVERIFY(records(f).isEmpty());
+        }
+    }
+
     void commandLine()
     {
         TransferFolder f;
         f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"), fillBook);
-        auto run = [&](const QStringList &args, QString *out, QString *err) {
-            QProcess p;
-            p.start(QStringLiteral(SORVEL_EXE), args);
-            if (!p.waitForFinished(120000))
-                return -1;
-            *out = QString::fromUtf8(p.readAllStandardOutput());
-            *err = QString::fromUtf8(p.readAllStandardError());
-            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        };
+        const auto run = runSorvel;
         const QStringList settings{QStringLiteral("--settings-folder"), f.settingsFolder()};
         QString out, err;
         QCOMPARE(run(QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QStringLiteral("YENİ")} + settings,
@@ -366,6 +594,8 @@ private Q_SLOTS:
              1, QStringLiteral("\"YOK\" kodlu bir firma yok")},
             {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QString()} + settings,
              1, QStringLiteral("Firma kodu boş bırakılamaz")},
+            {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QString(31, u'K')} + settings,
+             1, QStringLiteral("Firma Kodu en fazla 30 karakter olabilir")},
             {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI")} + settings, 2, QStringLiteral("--target")},
             {QStringList{QStringLiteral("--source"), QStringLiteral("ESKI"), QStringLiteral("--target"), QStringLiteral("X"),
                          QStringLiteral("--settings-folder"), f.folder()},
@@ -375,6 +605,7 @@ private Q_SLOTS:
         for (const Case &c : refused) {
             QCOMPARE(run(c.args, &out, &err), c.exitCode);
             QVERIFY2(err.contains(c.inError), qPrintable(err));
+            QVERIFY2(!err.contains(QLatin1String("KOD")), qPrintable(err)); // a field's caption, never a statement's parameter
             QVERIFY(out.isEmpty());
         }
         QCOMPARE(f.files(), files);
