@@ -134,6 +134,9 @@ bool XmlGuard::step(char16_t c)
             m_state = State::Tag;
             m_closing = c == u'/';
             m_attributes = 0;
+            m_declarations = 0;
+            m_name.clear();
+            m_nameEnded = false;
         }
         break;
     case State::Bang:
@@ -168,18 +171,39 @@ bool XmlGuard::step(char16_t c)
         } else if (c == u'=') {
             if (++m_attributes > kMaxAttributes)
                 return tooLarge(QStringLiteral("a tag with more than %1 attributes").arg(kMaxAttributes));
+            // "xmlns" or "xmlns:prefix" declares a namespace.
+            if (m_name.startsWith(QLatin1String("xmlns")) && (m_name.size() == 5 || m_name.at(5) == u':')
+                && m_inScope + ++m_declarations > kMaxNamespaces)
+                return tooLarge(QStringLiteral("more than %1 namespace declarations in scope").arg(kMaxNamespaces));
         } else if (c == u'>') {
             if (m_closing) {
-                m_depth = std::max(m_depth - 1, 0);
-            } else if (m_prev1 != u'/' && ++m_depth > kMaxDepth) {
-                return tooLarge(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
+                if (!m_declared.empty()) {
+                    m_inScope -= m_declared.back();
+                    m_declared.pop_back();
+                }
+            } else if (m_prev1 != u'/') {
+                if (int(m_declared.size()) >= kMaxDepth)
+                    return tooLarge(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
+                m_declared.push_back(m_declarations);
+                m_inScope += m_declarations;
             }
             ended = true;
+        } else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            m_nameEnded = true;
+        } else {
+            if (m_nameEnded) {
+                m_name.clear();
+                m_nameEnded = false;
+            }
+            if (m_name.size() < 6)
+                m_name += QChar(c);
         }
         break;
     case State::Quoted:
-        if (c == m_quote)
+        if (c == m_quote) {
             m_state = State::Tag;
+            m_nameEnded = true;
+        }
         break;
     }
     ++m_units;

@@ -10,14 +10,17 @@
 // reader's work grow faster than the bytes it reads: a document type
 // declaration (its entities expand text past any bound), nesting deeper than
 // any document has, a tag with hundreds of attributes (the reader compares
-// each with all the others), and encodings in which the guard could not tell
-// markup from text (only UTF-8, UTF-16 and ASCII-based 8-bit encodings pass).
+// each with all the others), more than a hundred namespace declarations in
+// scope (the reader looks through all of them for each name it meets), and
+// encodings in which the guard could not tell markup from text (only UTF-8,
+// UTF-16 and ASCII-based 8-bit encodings pass).
 
 #include "SheetReader.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace sheet {
 
@@ -28,6 +31,7 @@ public:
     static constexpr qint64 kMaxToken = 4 * 1024 * 1024;
     static constexpr int kMaxDepth = 1000;
     static constexpr int kMaxAttributes = 256;
+    static constexpr int kMaxNamespaces = 128;
 
     explicit XmlGuard(const QString &part) : m_part(part) {}
 
@@ -58,7 +62,11 @@ private:
     char16_t m_prev1 = 0, m_prev2 = 0; // the last two units within the token
     bool m_closing = false;             // the tag is an end tag
     int m_attributes = 0;
-    int m_depth = 0;
+    QString m_name;          // the start of the attribute name being read
+    bool m_nameEnded = false; // a space ended it; the next name character begins another
+    int m_declarations = 0;   // namespace declarations of the tag being read
+    std::vector<int> m_declared; // those of each open element
+    int m_inScope = 0;
 
     // The XML declaration at the start of the part, kept to read its encoding.
     bool m_inDeclaration = false;

@@ -25,11 +25,12 @@ class ZipPackage
 public:
     // The parts read from one archive unpack to at most kMaxUnpacked bytes together. A part
     // may unpack to kRatioFloor bytes whatever it was packed to; past that, to at most
-    // kMaxRatio bytes for each byte it takes from the archive. Sheets from office programs
-    // pack at 5 to 25 to one; a run of one character packs at a thousand to one.
+    // kMaxRatio bytes for each byte it takes from the archive. Sheet XML packs at some 5 to
+    // 40 to one, and up to 150 when its rows differ only in their numbers (an .ods of
+    // formulas over empty cells); a run of one character packs at a thousand to one.
     static constexpr qint64 kMaxUnpacked = qint64(1) << 30;
     static constexpr qint64 kRatioFloor = qint64(8) << 20;
-    static constexpr qint64 kMaxRatio = 100;
+    static constexpr qint64 kMaxRatio = 200;
 
     // Throws ReadError when the bytes hold no readable zip archive. The bytes must
     // outlive the package.

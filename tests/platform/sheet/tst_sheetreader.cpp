@@ -480,6 +480,14 @@ void TestSheetReader::archiveBombsAreRefused_data()
     for (int i = 0; i <= sheet::XmlGuard::kMaxAttributes; ++i)
         attributes += " a" + QByteArray::number(i) + "='>'";
     QTest::newRow("attributes") << "xlsx" << attributes + "/>" << oversized;
+    // Declarations in scope on two elements, and again after the first has ended.
+    QByteArray namespaces[2] = {"<y", "<y"};
+    for (int i = 0; i <= sheet::XmlGuard::kMaxNamespaces / 2; ++i) {
+        namespaces[0] += " xmlns:a" + QByteArray::number(i) + "='u'";
+        namespaces[1] += " xmlns:b" + QByteArray::number(i) + " = 'u'";
+    }
+    QTest::newRow("namespaces in scope") << "xlsx" << namespaces[0] + "/>" + namespaces[0] + ">" + namespaces[1] + ">"
+                                         << oversized;
     QTest::newRow("entities of a document type") << "xlsx"
                                                  << QByteArray("<!DOCTYPE x [<!ENTITY a 'aaaaaaaaaa'>]>") << damaged;
 }
@@ -513,7 +521,10 @@ void TestSheetReader::guardLetsOfficeXmlThrough_data()
         "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
         "<!-- <sheetData> --><?app x='<'?><sheetData>"
         "<row r='2' spans=\"1:2\"><c r='A2' t='str'><v>a > b</v></c><c r='B2' t='inlineStr' x='/>' y=\"'\"><is>"
-        "<t><![CDATA[<Ş>]]>&#x15F;&lt;</t></is></c></row></sheetData></worksheet>";
+        "<t><![CDATA[<Ş>]]>&#x15F;&lt;</t></is></c></row>"
+        + QByteArray("<row r='3' xmlns:q='urn:q' xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'/>")
+              .repeated(sheet::XmlGuard::kMaxNamespaces)
+        + "</sheetData></worksheet>";
     const QString b2 = QStringLiteral("<Ş>ş<");
     const auto utf16 = [&](QSysInfo::Endian order) {
         const QString text = QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>") + QString::fromUtf8(body);
@@ -538,8 +549,9 @@ void TestSheetReader::guardLetsOfficeXmlThrough_data()
     QTest::newRow("UTF-16 declared in 8-bit") << "<?xml version='1.0' encoding='UTF-16'?>" + body << QString();
 }
 
-// What office programs write passes the guard, in every encoding the reader can be told
-// markup from text in; other encodings are refused.
+// What office programs write passes the guard (comments, instructions, CDATA, ">" in
+// values, namespaces declared again on each element), in every encoding in which markup
+// can be told from text; other encodings are refused.
 void TestSheetReader::guardLetsOfficeXmlThrough()
 {
     QFETCH(QByteArray, sheetPart);
