@@ -12,11 +12,26 @@
 #include <QFile>
 #include <QString>
 
+#include <sanitizer/common_interface_defs.h>
+
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
+
+// The .xls reader forks a child for libfreexl, which may hit the library's known fault
+// there. The child then just dies (the program sees a damaged file); it must not write
+// the input down as a finding of this harness, as the fuzzer's handlers it inherits would.
+void quietChild()
+{
+    __sanitizer_set_death_callback(nullptr);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        std::signal(signal, SIG_DFL);
+}
+
 QString scratchFile()
 {
     // ".csv", so that bytes of no other kind are read as text rather than refused by their extension.
@@ -24,6 +39,12 @@ QString scratchFile()
     return path;
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    pthread_atfork(nullptr, nullptr, quietChild);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
