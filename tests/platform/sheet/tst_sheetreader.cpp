@@ -83,6 +83,7 @@ Parts withA1(const QString &format, const QByteArray &content)
     return parts;
 }
 
+// `piece` over and over, to just past `bytes` bytes.
 QByteArray repeated(const QByteArray &piece, qint64 bytes)
 {
     return piece.repeated(int(bytes / piece.size()) + 1);
