@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace sheet {
 
 Worksheet readOdsPackage(ZipPackage &zip);
@@ -50,14 +52,14 @@ QString cellParagraphs(QXmlStreamReader &xml)
             ++depth;
             if (xml.name() == QLatin1String("p") || xml.name() == QLatin1String("h")) {
                 if (paragraphs++ > 0)
-                    text += QLatin1Char('\n');
+                    appendCellText(text, u"\n");
                 ++inParagraph;
             } else if (inParagraph && xml.name() == QLatin1String("s")) {
-                text += QString(qMin(repeatCount(xml.attributes(), QLatin1String("c")), 1000), QLatin1Char(' '));
+                appendCellText(text, QString(qMin(repeatCount(xml.attributes(), QLatin1String("c")), 1000), QLatin1Char(' ')));
             } else if (inParagraph && xml.name() == QLatin1String("tab")) {
-                text += QLatin1Char('\t');
+                appendCellText(text, u"\t");
             } else if (inParagraph && xml.name() == QLatin1String("line-break")) {
-                text += QLatin1Char('\n');
+                appendCellText(text, u"\n");
             } else if (xml.name() == QLatin1String("annotation")) {
                 xml.skipCurrentElement(); // a comment is no part of the value
                 --depth;
@@ -70,25 +72,23 @@ QString cellParagraphs(QXmlStreamReader &xml)
             break;
         case QXmlStreamReader::Characters:
             if (inParagraph)
-                text += xml.text();
+                appendCellText(text, xml.text());
             break;
         default:
             break;
         }
-        if (text.size() > 10 * 1000 * 1000)
-            throw ReadError(QStringLiteral("Sayfa okunamayacak kadar büyük."));
     }
     return text;
 }
 
-// "PT13H45M00S" → "13:45:00".
+// "PT13H45M00S" → "13:45:00"; empty when the value is no duration.
 QString durationText(const QString &value)
 {
     static const QRegularExpression kDuration(
         QStringLiteral("^-?P(?:(\\d+)D)?T?(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)(?:[.,]\\d+)?S)?$"));
     const QRegularExpressionMatch m = kDuration.match(value.trimmed());
-    if (!m.hasMatch())
-        return value;
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty() && m.captured(3).isEmpty() && m.captured(4).isEmpty()))
+        return {};
     const qint64 hours = m.captured(1).toLongLong() * 24 + m.captured(2).toLongLong();
     const int minutes = m.captured(3).toInt();
     const int seconds = m.captured(4).toInt();
@@ -100,46 +100,69 @@ QString durationText(const QString &value)
         .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
+// "2024-02-29" → "29.02.2024" (with the time when it has one); empty when the value is no date.
 QString dateText(const QString &value)
 {
     const QString v = value.trimmed();
     const QDate day = QDate::fromString(v.left(10), Qt::ISODate);
     if (!day.isValid())
-        return v;
+        return {};
     QString text = day.toString(QStringLiteral("dd.MM.yyyy"));
-    if (v.size() > 11 && v.at(10) == QLatin1Char('T')) {
+    if (v.size() > 11 && (v.at(10) == QLatin1Char('T') || v.at(10) == QLatin1Char(' '))) {
         const QTime time = QTime::fromString(v.mid(11, 8), Qt::ISODate);
-        if (time.isValid() && time != QTime(0, 0))
+        if (!time.isValid())
+            return {};
+        if (time != QTime(0, 0))
             text += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
     }
     return text;
 }
 
-// The text of a cell whose start element the reader is on; ends on the cell's end.
-QString cellText(QXmlStreamReader &xml)
+// The text of a cell whose start element the reader is on (in row `row`, column `column`);
+// ends on the cell's end. A typed cell shows its value; one that gives no value shows
+// its paragraphs, as the sheet does; one whose value does not read is damage.
+QString cellText(QXmlStreamReader &xml, int row, int column)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const QString type = attribute(a, QLatin1String("value-type")).toString();
     const QString paragraphs = cellParagraphs(xml);
+    const auto typed = [&](QLatin1String name, const std::function<QString(const QString &)> &show) {
+        const QStringView value = attribute(a, name);
+        if (value.isNull())
+            return paragraphs;
+        const QString text = show(value.toString());
+        if (text.isEmpty())
+            throw ReadError(QStringLiteral("Dosya bozuk: %1 hücresi okunamadı.").arg(cellName(row, column)),
+                            QStringLiteral("%1 %2=\"%3\"").arg(type, name, value.left(40).toString()));
+        return text;
+    };
     if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage")) {
-        bool ok = false;
-        const double number = attribute(a, QLatin1String("value")).toDouble(&ok);
-        return ok ? celltext::number(number) : paragraphs;
+        return typed(QLatin1String("value"), [](const QString &v) {
+            bool ok = false;
+            const double number = v.trimmed().toDouble(&ok);
+            return ok ? celltext::number(number) : QString();
+        });
     }
     if (type == QLatin1String("date"))
-        return dateText(attribute(a, QLatin1String("date-value")).toString());
+        return typed(QLatin1String("date-value"), dateText);
     if (type == QLatin1String("time"))
-        return durationText(attribute(a, QLatin1String("time-value")).toString());
+        return typed(QLatin1String("time-value"), durationText);
     if (type == QLatin1String("boolean")) {
-        const QStringView v = attribute(a, QLatin1String("boolean-value"));
-        return v == QLatin1String("true") || v == QLatin1String("1") ? QStringLiteral("DOĞRU") : QStringLiteral("YANLIŞ");
+        return typed(QLatin1String("boolean-value"), [](const QString &v) {
+            const QString b = v.trimmed();
+            if (b == QLatin1String("true") || b == QLatin1String("1"))
+                return QStringLiteral("DOĞRU");
+            if (b == QLatin1String("false") || b == QLatin1String("0"))
+                return QStringLiteral("YANLIŞ");
+            return QString();
+        });
     }
     return paragraphs;
 }
 
 struct RowCells
 {
-    QVector<QPair<int, QString>> cells; // column, text
+    QVector<QPair<int, Worksheet::Text>> cells; // column, text kept in the sheet
 };
 
 } // namespace
@@ -184,10 +207,12 @@ Worksheet readOdsPackage(ZipPackage &zip)
                     continue;
                 }
                 const int span = repeatCount(xml.attributes(), QLatin1String("number-columns-repeated"));
-                const QString text = cellText(xml);
+                const QString text = cellText(xml, int(qMin<qint64>(qint64(row) + 1, Worksheet::kMaxRows)), column + 1);
                 if (!text.isEmpty()) {
+                    // Kept once for all the columns and rows it is repeated over.
+                    const Worksheet::Text kept = sheet.keep(text);
                     for (int k = 0; k < span && column + k < Worksheet::kMaxColumns; ++k)
-                        cells.cells.append({column + k + 1, text});
+                        cells.cells.append({column + k + 1, kept});
                 }
                 column = int(qMin<qint64>(qint64(column) + span, Worksheet::kMaxColumns));
             }

@@ -19,23 +19,50 @@ ReadError::ReadError(const QString &sentence, const QString &detail)
 
 // ---- Worksheet
 
+namespace {
+ReadError tooLarge()
+{
+    return ReadError(QStringLiteral("Sayfa okunamayacak kadar büyük."));
+}
+} // namespace
+
 void Worksheet::add(int row, int column, const QString &text)
 {
     if (text.isEmpty())
+        return;
+    if (text.size() > kMaxCellChars)
+        throw ReadError(QStringLiteral("Sayfadaki %1 hücresinin metni okunamayacak kadar uzun.").arg(cellName(row, column)),
+                        QStringLiteral("%1 characters").arg(text.size()));
+    if (m_cells.size() >= kMaxCells)
+        throw tooLarge();
+    add(row, column, keep(text));
+}
+
+Worksheet::Text Worksheet::keep(const QString &text)
+{
+    if (m_text.size() + text.size() > kMaxTextChars)
+        throw tooLarge();
+    const Text kept{quint32(m_text.size()), quint32(text.size())};
+    m_text += text;
+    return kept;
+}
+
+void Worksheet::add(int row, int column, Text text)
+{
+    if (text.length == 0)
         return;
     if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
         throw ReadError(QStringLiteral("Sayfada tablo sınırlarının dışında bir hücre var (satır %1, sütun %2).")
                             .arg(row)
                             .arg(column));
-    if (m_cells.size() >= kMaxCells || m_text.size() + text.size() > kMaxTextChars)
-        throw ReadError(QStringLiteral("Sayfa okunamayacak kadar büyük."));
+    if (m_cells.size() >= kMaxCells)
+        throw tooLarge();
     if (!m_cells.isEmpty()) {
         const Entry &last = m_cells.constLast();
         if (row < last.row || (row == last.row && column <= last.column))
             m_ordered = false;
     }
-    m_cells.append({row, column, quint32(m_text.size()), quint32(text.size())});
-    m_text += text;
+    m_cells.append({row, column, text.start, text.length});
     m_rowCount = std::max(m_rowCount, row);
     m_columnCount = std::max(m_columnCount, column);
 }
@@ -47,15 +74,15 @@ void Worksheet::finish()
         std::stable_sort(m_cells.begin(), m_cells.end(), [](const Entry &a, const Entry &b) {
             return a.row != b.row ? a.row < b.row : a.column < b.column;
         });
-        QVector<Entry> unique;
-        unique.reserve(m_cells.size());
-        for (const Entry &e : std::as_const(m_cells)) {
-            if (!unique.isEmpty() && unique.constLast().row == e.row && unique.constLast().column == e.column)
-                unique.last() = e;
+        // In place, so a large sheet is not held twice.
+        auto kept = m_cells.begin();
+        for (auto e = m_cells.begin(); e != m_cells.end(); ++e) {
+            if (kept != m_cells.begin() && (kept - 1)->row == e->row && (kept - 1)->column == e->column)
+                *(kept - 1) = *e;
             else
-                unique.append(e);
+                *kept++ = *e;
         }
-        m_cells.swap(unique);
+        m_cells.erase(kept, m_cells.end());
         m_ordered = true;
     }
     m_cells.squeeze();
@@ -295,6 +322,14 @@ Worksheet readWorksheet(const QString &path, const ReadProgress &progress)
     } catch (const std::bad_alloc &) {
         throw ReadError(QStringLiteral("\"%1\" dosyası okunamadı: bellek yetmedi.").arg(name));
     }
+}
+
+QString cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
 }
 
 QString openFilter()

@@ -43,9 +43,12 @@ public:
     // Largest sheet the readers take: what current spreadsheet programs allow.
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
-    // Cells and characters one sheet may hold before it is refused as too large.
+    // Cells and characters one sheet may hold before it is refused as too large: a sheet
+    // at both limits takes some 360 MB (16 bytes a cell, 2 a character).
     static constexpr qint64 kMaxCells = 10000000;
-    static constexpr qint64 kMaxTextChars = 200000000;
+    static constexpr qint64 kMaxTextChars = 100000000;
+    // Characters of one cell: some thirty times the 32,767 an Excel cell holds.
+    static constexpr int kMaxCellChars = 1000000;
 
     // Rows and columns are numbered from 1, as the sheet shows them; outside the
     // sheet the text is empty.
@@ -59,6 +62,15 @@ public:
     // Building (rows and columns from 1). Empty texts are not kept; a second cell at
     // the same place replaces the first. Throws ReadError past the limits above.
     void add(int row, int column, const QString &text);
+    // A text many cells show (a shared string, a repeated cell) is kept once: keep() stores
+    // it and tells where, add() puts it in a cell without storing it again.
+    struct Text
+    {
+        quint32 start = 0;
+        quint32 length = 0;
+    };
+    Text keep(const QString &text);
+    void add(int row, int column, Text text);
     // Called once after the last add().
     void finish();
 
@@ -107,6 +119,9 @@ Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress = {});
 
 // The open dialog's filter: every type the readers take, .xls first.
 QString openFilter();
+
+// A cell's name as the sheet shows it: "B7" for row 7, column 2.
+QString cellName(int row, int column);
 
 // How numbers and day counts read in a cell; shared by the readers and tested on their own.
 namespace celltext {

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace sheet {
 
 namespace {
@@ -83,7 +85,7 @@ QString collectText(QXmlStreamReader &xml)
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                readCellText(xml, text);
                 --depth;
             }
             break;
@@ -150,23 +152,43 @@ Workbook readWorkbook(ZipPackage &zip)
     return book;
 }
 
-QStringList readSharedStrings(ZipPackage &zip, const QString &part)
+// The shared strings, kept in the sheet's text once however many cells show them.
+QVector<Worksheet::Text> readSharedStrings(ZipPackage &zip, const QString &part, Worksheet &sheet)
 {
-    QStringList strings;
+    QVector<Worksheet::Text> strings;
     if (!zip.has(part))
         return strings;
-    qint64 characters = 0;
     zip.readXml(part, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
-                strings.append(collectText(xml));
-                characters += strings.constLast().size();
-                if (characters > Worksheet::kMaxTextChars || strings.size() > Worksheet::kMaxCells)
+                if (strings.size() >= Worksheet::kMaxCells)
                     throw ReadError(QStringLiteral("Sayfa okunamayacak kadar büyük."));
+                strings.append(sheet.keep(collectText(xml)));
             }
         }
     });
     return strings;
+}
+
+// An index a cell or style gives: a whole number from 0 (surrounding spaces allowed).
+bool readIndex(QStringView text, int *index)
+{
+    bool ok = false;
+    *index = text.trimmed().toInt(&ok);
+    return ok && *index >= 0;
+}
+
+// The number format a style names (0, General, when it names none).
+int formatId(const QXmlStreamAttributes &a)
+{
+    if (!a.hasAttribute(QLatin1String("numFmtId")))
+        return 0;
+    const QStringView text = a.value(QLatin1String("numFmtId"));
+    int id = 0;
+    if (!readIndex(text, &id))
+        throw ReadError(QStringLiteral("Dosya bozuk: biçim tablosu geçersiz."),
+                        QStringLiteral("numFmtId=\"%1\"").arg(text.toString()));
+    return id;
 }
 
 // What each cell style (the s attribute of a cell) shows its number as.
@@ -186,12 +208,11 @@ QVector<FormatKind> readStyles(ZipPackage &zip, const QString &part)
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                              celltext::formatKind(a.value(QLatin1String("formatCode")).toString()));
+                custom.insert(formatId(a), celltext::formatKind(a.value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                const int id = a.value(QLatin1String("numFmtId")).toInt();
+                const int id = formatId(a);
                 styles.append(custom.contains(id) ? custom.value(id) : celltext::builtInFormatKind(id));
                 if (styles.size() > 1000000)
                     throw ReadError(QStringLiteral("Dosya bozuk: biçim tablosu geçersiz."));
@@ -229,12 +250,13 @@ bool parseReference(QStringView ref, int *row, int *column)
     return r > 0;
 }
 
+// The text of a number cell; empty when the value is no finite number.
 QString numberText(const QString &value, FormatKind kind, bool date1904)
 {
     bool ok = false;
     const double number = value.trimmed().toDouble(&ok);
-    if (!ok)
-        return value;
+    if (!ok || !std::isfinite(number))
+        return {};
     QString text;
     switch (kind) {
     case FormatKind::Date:
@@ -274,10 +296,10 @@ QString isoDateText(const QString &value)
 Worksheet readXlsxPackage(ZipPackage &zip)
 {
     const Workbook book = readWorkbook(zip);
-    const QStringList strings = readSharedStrings(zip, book.stringsPart);
+    Worksheet sheet;
+    const QVector<Worksheet::Text> strings = readSharedStrings(zip, book.stringsPart, sheet);
     const QVector<FormatKind> styles = readStyles(zip, book.stylesPart);
 
-    Worksheet sheet;
     zip.readXml(book.sheetPart, [&](QXmlStreamReader &xml) {
         int row = 0;
         int column = 0;
@@ -308,9 +330,22 @@ Worksheet readXlsxPackage(ZipPackage &zip)
                 cellRow = 1;
             row = cellRow;
             column = cellColumn;
+            // A value the cell cannot have: the file is damaged, and the cell is named rather
+            // than left out of its row.
+            const auto damagedCell = [&](const QString &detail) {
+                return ReadError(QStringLiteral("Dosya bozuk: %1 hücresi okunamadı.").arg(cellName(cellRow, cellColumn)),
+                                 detail);
+            };
             const QString type = a.value(QLatin1String("t")).toString();
-            const int style = a.value(QLatin1String("s")).toInt();
+            int style = 0;
+            if (a.hasAttribute(QLatin1String("s"))) {
+                // Style 0 is the default, there even when the workbook has no style table.
+                const QStringView s = a.value(QLatin1String("s"));
+                if (!readIndex(s, &style) || style >= std::max<qsizetype>(styles.size(), 1))
+                    throw damagedCell(QStringLiteral("s=\"%1\", %2 styles").arg(s.toString()).arg(styles.size()));
+            }
             QString value;
+            bool hasValue = false;
             QString inlineText;
             bool hasInline = false;
             // The cell's children: <v> its value, <is> an inline string, <f> a formula.
@@ -320,32 +355,44 @@ Worksheet readXlsxPackage(ZipPackage &zip)
                     break;
                 if (t != QXmlStreamReader::StartElement)
                     continue;
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                else if (xml.name() == QLatin1String("is")) {
+                if (xml.name() == QLatin1String("v")) {
+                    value.clear();
+                    readCellText(xml, value);
+                    hasValue = true;
+                } else if (xml.name() == QLatin1String("is")) {
                     inlineText = collectText(xml);
                     hasInline = true;
-                } else
+                } else {
                     xml.skipCurrentElement();
+                }
+            }
+            if (type == QLatin1String("s")) {
+                int index = 0;
+                if (hasValue && (!readIndex(value, &index) || index >= strings.size()))
+                    throw damagedCell(QStringLiteral("shared string \"%1\", %2 strings").arg(value.left(40)).arg(strings.size()));
+                if (hasValue)
+                    sheet.add(cellRow, cellColumn, strings.at(index));
+                continue;
             }
             QString text;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int index = value.trimmed().toInt(&ok);
-                if (ok && index >= 0 && index < strings.size())
-                    text = strings.at(index);
-            } else if (type == QLatin1String("inlineStr")) {
+            if (type == QLatin1String("inlineStr")) {
                 text = hasInline ? inlineText : unescape(value);
             } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
                 text = unescape(value);
             } else if (type == QLatin1String("b")) {
-                if (!value.isEmpty())
-                    text = value.trimmed() == QLatin1String("0") ? QStringLiteral("YANLIŞ") : QStringLiteral("DOĞRU");
+                const QString v = value.trimmed();
+                if (v == QLatin1String("0") || v == QLatin1String("false"))
+                    text = QStringLiteral("YANLIŞ");
+                else if (v == QLatin1String("1") || v == QLatin1String("true"))
+                    text = QStringLiteral("DOĞRU");
+                else if (!v.isEmpty())
+                    throw damagedCell(QStringLiteral("boolean \"%1\"").arg(v.left(40)));
             } else if (type == QLatin1String("d")) {
                 text = isoDateText(value);
-            } else if (!value.isEmpty()) {
-                const FormatKind kind = style >= 0 && style < styles.size() ? styles.at(style) : FormatKind::Number;
-                text = numberText(value, kind, book.date1904);
+            } else if (!value.trimmed().isEmpty()) {
+                text = numberText(value, styles.isEmpty() ? FormatKind::Number : styles.at(style), book.date1904);
+                if (text.isEmpty())
+                    throw damagedCell(QStringLiteral("number \"%1\"").arg(value.left(40)));
             } else if (hasInline) {
                 text = inlineText;
             }

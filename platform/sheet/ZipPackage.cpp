@@ -1,5 +1,5 @@
 #include "ZipPackage.h"
-#include "SheetReader.h"
+#include "XmlGuard.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -7,6 +7,8 @@
 #include <minizip/unzip.h>
 
 #include <cstring>
+#include <exception>
+#include <optional>
 
 namespace sheet {
 
@@ -15,6 +17,7 @@ struct ZipPackage::Memory
 {
     const QByteArray *bytes = nullptr;
     ZPOS64_T position = 0;
+    qint64 drawn = 0; // bytes minizip has read, to tell what a part was packed to
 };
 
 namespace {
@@ -36,6 +39,7 @@ uLong memRead(voidpf, voidpf stream, void *buf, uLong size)
     if (n > 0)
         std::memcpy(buf, m->bytes->constData() + m->position, size_t(n));
     m->position += n;
+    m->drawn += qint64(n);
     return uLong(n);
 }
 
@@ -90,28 +94,36 @@ QString normalised(QString name)
     return name;
 }
 
-ReadError damaged(const QString &detail)
+QString megabytes(qint64 bytes)
 {
-    return ReadError(QStringLiteral("Dosya bozuk ya da bir Excel / OpenDocument dosyası değil."), detail);
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1 << 20), 0, 'f', 1);
 }
 
-// The current part of the archive as a sequential device for QXmlStreamReader.
+// The current part of the archive as a sequential device for QXmlStreamReader. It counts
+// what the part unpacks to against the bounds, and lets the guard see every byte before
+// the reader does.
 class PartDevice : public QIODevice
 {
 public:
-    PartDevice(unzFile zip, qint64 size, const std::function<bool(qint64, qint64)> &progress)
-        : m_zip(zip), m_size(size), m_progress(progress)
+    PartDevice(unzFile zip, const QString &name, qint64 size, qint64 budget, const Memory &memory,
+               const std::function<bool(qint64, qint64)> &progress)
+        : m_zip(zip), m_name(name), m_size(size), m_budget(budget), m_memory(memory),
+          m_drawnBefore(memory.drawn), m_progress(progress), m_guard(name)
     {
         open(QIODevice::ReadOnly);
     }
     int error() const { return m_error; }
     // Stopped through the progress callback: the XML reader saw the part end early.
     bool cancelled() const { return m_cancelled; }
+    // Past a bound: the XML reader saw the part end early.
+    const std::optional<ReadError> &refusal() const { return m_refusal; }
+    qint64 unpacked() const { return m_done; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_error != UNZ_OK || m_cancelled)
+        // No exception may pass through the XML reader: a cancel or a refusal ends the stream instead.
+        if (m_error != UNZ_OK || m_cancelled || m_refusal)
             return -1;
         const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
         if (n < 0) {
@@ -119,7 +131,24 @@ protected:
             return -1;
         }
         m_done += n;
-        // No exception may pass through the XML reader: a cancel ends the stream instead.
+        const qint64 packed = m_memory.drawn - m_drawnBefore;
+        if (m_done > m_budget) {
+            m_refusal = oversizedPackage(QStringLiteral("%1: the parts unpack past %2")
+                                             .arg(m_name, megabytes(ZipPackage::kMaxUnpacked)));
+            return -1;
+        }
+        if (m_done > ZipPackage::kRatioFloor && m_done > ZipPackage::kMaxRatio * packed) {
+            m_refusal = oversizedPackage(QStringLiteral("%1: unpacks to more than %2 times its packed size (%3 from %4 bytes)")
+                                             .arg(m_name)
+                                             .arg(ZipPackage::kMaxRatio)
+                                             .arg(megabytes(m_done))
+                                             .arg(packed));
+            return -1;
+        }
+        if (!m_guard.take(data, n)) {
+            m_refusal = m_guard.refusal();
+            return -1;
+        }
         if (m_progress && m_done - m_reported >= (1 << 20)) {
             m_reported = m_done;
             if (!m_progress(m_done, std::max(m_size, m_done))) {
@@ -134,12 +163,18 @@ protected:
 
 private:
     unzFile m_zip;
+    QString m_name;
     qint64 m_size;
+    qint64 m_budget;
+    const Memory &m_memory;
+    qint64 m_drawnBefore;
     const std::function<bool(qint64, qint64)> &m_progress;
+    XmlGuard m_guard;
     qint64 m_done = 0;
     qint64 m_reported = 0;
     int m_error = UNZ_OK;
     bool m_cancelled = false;
+    std::optional<ReadError> m_refusal;
 };
 
 } // namespace
@@ -159,13 +194,13 @@ ZipPackage::ZipPackage(const QByteArray &bytes, std::function<bool(qint64, qint6
     m_zip = unzOpen2_64("", &io);
     if (!m_zip) {
         delete m_memory;
-        throw damaged(QStringLiteral("zip: no central directory"));
+        throw damagedPackage(QStringLiteral("zip: no central directory"));
     }
     unz_global_info64 info{};
     if (unzGetGlobalInfo64(m_zip, &info) != UNZ_OK || info.number_entry > 100000) {
         unzClose(m_zip);
         delete m_memory;
-        throw damaged(QStringLiteral("zip: bad directory"));
+        throw damagedPackage(QStringLiteral("zip: bad directory"));
     }
     for (int more = unzGoToFirstFile(m_zip); more == UNZ_OK; more = unzGoToNextFile(m_zip)) {
         char name[1024];
@@ -177,7 +212,7 @@ ZipPackage::ZipPackage(const QByteArray &bytes, std::function<bool(qint64, qint6
     if (m_names.isEmpty()) {
         unzClose(m_zip);
         delete m_memory;
-        throw damaged(QStringLiteral("zip: no parts"));
+        throw damagedPackage(QStringLiteral("zip: no parts"));
     }
 }
 
@@ -223,37 +258,84 @@ void ZipPackage::readXml(const QString &part, const std::function<void(QXmlStrea
 {
     const QString name = find(part);
     if (name.isEmpty())
-        throw damaged(QStringLiteral("missing part %1").arg(part));
+        throw damagedPackage(QStringLiteral("missing part %1").arg(part));
     if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
-        throw damaged(QStringLiteral("zip: cannot find %1").arg(name));
+        throw damagedPackage(QStringLiteral("zip: cannot find %1").arg(name));
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        throw damaged(QStringLiteral("zip: bad entry %1").arg(name));
+        throw damagedPackage(QStringLiteral("zip: bad entry %1").arg(name));
     if (info.flag & 1)
         throw ReadError(QStringLiteral("Dosya şifre ile korunuyor. Şifresini kaldırıp yeniden deneyin."));
     const int opened = unzOpenCurrentFile(m_zip);
     if (opened != UNZ_OK)
-        throw damaged(QStringLiteral("zip: %1 (%2)").arg(opened).arg(name));
-    PartDevice device(m_zip, qint64(info.uncompressed_size), m_progress);
+        throw damagedPackage(QStringLiteral("zip: %1 (%2)").arg(opened).arg(name));
+    PartDevice device(m_zip, name, qint64(info.uncompressed_size), kMaxUnpacked - m_unpacked, *m_memory, m_progress);
     QXmlStreamReader xml(&device);
+    std::exception_ptr failure;
     try {
         read(xml);
     } catch (...) {
-        unzCloseCurrentFile(m_zip);
-        throw;
+        failure = std::current_exception();
     }
     unzCloseCurrentFile(m_zip);
+    m_unpacked += device.unpacked();
+    // What stopped the stream comes first: the reading may have failed on the part cut short.
     if (device.cancelled())
         throw ReadCancelled();
+    if (device.refusal())
+        throw *device.refusal();
+    if (failure)
+        std::rethrow_exception(failure);
     if (device.error() != UNZ_OK)
-        throw damaged(QStringLiteral("zip: %1 (%2)").arg(device.error()).arg(name));
+        throw damagedPackage(QStringLiteral("zip: %1 (%2)").arg(device.error()).arg(name));
     checkXml(xml, name);
 }
 
 void checkXml(const QXmlStreamReader &xml, const QString &part)
 {
     if (xml.hasError() && xml.error() != QXmlStreamReader::CustomError)
-        throw damaged(QStringLiteral("%1: %2 (satır %3)").arg(part, xml.errorString()).arg(xml.lineNumber()));
+        throw damagedPackage(QStringLiteral("%1: %2 (satır %3)").arg(part, xml.errorString()).arg(xml.lineNumber()));
+}
+
+ReadError damagedPackage(const QString &detail)
+{
+    return ReadError(QStringLiteral("Dosya bozuk ya da bir Excel / OpenDocument dosyası değil."), detail);
+}
+
+ReadError oversizedPackage(const QString &detail)
+{
+    return ReadError(QStringLiteral("Dosyanın içeriği olağan dışı büyük ya da karmaşık: dosya bozuk ya da "
+                                    "kötü niyetle hazırlanmış olabilir."),
+                     detail);
+}
+
+void appendCellText(QString &text, QStringView more)
+{
+    if (text.size() + more.size() > Worksheet::kMaxCellChars)
+        throw ReadError(QStringLiteral("Dosyada okunamayacak kadar uzun bir hücre metni var."),
+                        QStringLiteral("more than %1 characters").arg(Worksheet::kMaxCellChars));
+    text += more;
+}
+
+void readCellText(QXmlStreamReader &xml, QString &text)
+{
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            appendCellText(text, xml.text());
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace sheet

@@ -3,6 +3,8 @@
 
 #include "Sheet.h"
 #include "SheetReader.h"
+#include "XmlGuard.h"
+#include "ZipPackage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +53,42 @@ Parts xlsxParts(const QByteArray &sheetData)
                  + "</sheetData></worksheet>"}};
 }
 
+// A minimal .ods around the rows of its first table.
+Parts odsParts(const QByteArray &rows)
+{
+    return {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+            {QStringLiteral("content.xml"),
+             "<office:document-content xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'"
+             " xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0'"
+             " xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'><office:body><office:spreadsheet>"
+             "<table:table table:name='A'>"
+                 + rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}};
+}
+
+// The .xlsx or .ods around `content` (sheet data or table rows), with a filled A1 so that the
+// sheet is never empty; the .xlsx has two shared strings and two cell styles (0 a number,
+// 1 a date).
+Parts withA1(const QString &format, const QByteArray &content)
+{
+    if (format == QLatin1String("ods"))
+        return odsParts("<table:table-row><table:table-cell office:value-type='string'><text:p>a1</text:p>"
+                        "</table:table-cell></table:table-row>"
+                        + content);
+    Parts parts = xlsxParts("<row r='1'><c r='A1' t='inlineStr'><is><t>a1</t></is></c></row>" + content);
+    const QByteArray ns = "xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'";
+    parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                  "<sst " + ns + "><si><t>bir</t></si><si><r><t>i</t></r><r><t>ki</t></r></si></sst>"});
+    parts.append({QStringLiteral("xl/styles.xml"),
+                  "<styleSheet " + ns + "><cellXfs><xf numFmtId='0'/><xf numFmtId='14'/></cellXfs></styleSheet>"});
+    return parts;
+}
+
+// `piece` over and over, to just past `bytes` bytes.
+QByteArray repeated(const QByteArray &piece, qint64 bytes)
+{
+    return piece.repeated(int(bytes / piece.size()) + 1);
+}
+
 } // namespace
 
 class TestSheetReader : public QObject
@@ -76,6 +114,13 @@ private Q_SLOTS:
     void badFilesAreNamedInTurkish();
     void progressCanStopReading_data();
     void progressCanStopReading();
+    void archiveBombsAreRefused_data();
+    void archiveBombsAreRefused();
+    void guardLetsOfficeXmlThrough_data();
+    void guardLetsOfficeXmlThrough();
+    void largeListReads();
+    void damagedCellsAreNamed_data();
+    void damagedCellsAreNamed();
 
 private:
     QTemporaryDir m_dir;
@@ -388,6 +433,238 @@ void TestSheetReader::progressCanStopReading()
     QVERIFY(calls > 0);
     QVERIFY(whole.rowCount() >= 20000);
     QVERIFY_THROWS_EXCEPTION(sheet::ReadCancelled, sheet::readWorksheet(path, [](qint64, qint64) { return false; }));
+}
+
+void TestSheetReader::archiveBombsAreRefused_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("content"); // sheet data (.xlsx) or table rows (.ods)
+    QTest::addColumn<QString>("says");
+
+    const QString oversized = QStringLiteral("olağan dışı büyük");
+    const QString longCell = QStringLiteral("uzun bir hücre metni");
+    const QString damaged = QStringLiteral("bozuk");
+    const qint64 token = sheet::XmlGuard::kMaxToken + 1;
+    // Each packs to a few kilobytes.
+    QTest::newRow("xlsx, a run of spaces past one token")
+        << "xlsx" << QByteArray(token, ' ') + "<row r='2'><c r='A2'><v>1</v></c></row>" << oversized;
+    QTest::newRow("ods, a run of spaces past one token") << "ods" << QByteArray(token, ' ') << oversized;
+    QTest::newRow("xlsx, one cell's text past one token")
+        << "xlsx" << "<row r='2'><c r='A2' t='inlineStr'><is><t>" + QByteArray(token, 'a') + "</t></is></c></row>"
+        << oversized;
+    // Small tokens that make one cell too long together.
+    const int thousands = sheet::Worksheet::kMaxCellChars / 1000 + 1;
+    const QByteArray pieces = (QByteArray(1000, 'a') + "<!---->").repeated(thousands);
+    QTest::newRow("xlsx, a value in pieces") << "xlsx" << "<row r='2'><c r='A2' t='str'><v>" + pieces + "</v></c></row>"
+                                             << longCell;
+    QTest::newRow("xlsx, a rich text in pieces")
+        << "xlsx" << "<row r='2'><c r='A2' t='inlineStr'><is><r><t>" + pieces + "</t></r></is></c></row>" << longCell;
+    QTest::newRow("ods, a paragraph in spans")
+        << "ods"
+        << "<table:table-row><table:table-cell><text:p>"
+               + ("<text:span>" + QByteArray(1000, 'a') + "</text:span>").repeated(thousands)
+               + "</text:p></table:table-cell></table:table-row>"
+        << longCell;
+    QTest::newRow("ods, spaces by count")
+        << "ods"
+        << "<table:table-row><table:table-cell><text:p>"
+               + QByteArray("<text:s text:c='1000'/>").repeated(thousands)
+               + "</text:p></table:table-cell></table:table-row>"
+        << longCell;
+    // Small tokens that pack a thousand to one.
+    QTest::newRow("xlsx, empty elements past the ratio")
+        << "xlsx" << repeated("<x/>", sheet::ZipPackage::kRatioFloor) << oversized;
+    QTest::newRow("ods, empty cells past the ratio")
+        << "ods" << "<table:table-row>" + repeated("<table:table-cell/>", sheet::ZipPackage::kRatioFloor) << oversized;
+    QTest::newRow("nesting") << "xlsx" << QByteArray("<x>").repeated(sheet::XmlGuard::kMaxDepth + 1) << oversized;
+    QByteArray attributes = "<row r='2'";
+    for (int i = 0; i <= sheet::XmlGuard::kMaxAttributes; ++i)
+        attributes += " a" + QByteArray::number(i) + "='>'";
+    QTest::newRow("attributes") << "xlsx" << attributes + "/>" << oversized;
+    // Declarations in scope on two elements, and again after the first has ended.
+    QByteArray namespaces[2] = {"<y", "<y"};
+    for (int i = 0; i <= sheet::XmlGuard::kMaxNamespaces / 2; ++i) {
+        namespaces[0] += " xmlns:a" + QByteArray::number(i) + "='u'";
+        namespaces[1] += " xmlns:b" + QByteArray::number(i) + " = 'u'";
+    }
+    QTest::newRow("namespaces in scope") << "xlsx" << namespaces[0] + "/>" + namespaces[0] + ">" + namespaces[1] + ">"
+                                         << oversized;
+    QTest::newRow("entities of a document type") << "xlsx"
+                                                 << QByteArray("<!DOCTYPE x [<!ENTITY a 'aaaaaaaaaa'>]>") << damaged;
+}
+
+// Archives made to unpack to far more than they hold are refused as soon as a bound is
+// passed, with the Turkish sentence naming the file.
+void TestSheetReader::archiveBombsAreRefused()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    const QString path = m_dir.filePath(QStringLiteral("bomba.") + format);
+    QFile::remove(path);
+    writeZip(path, withA1(format, content));
+    QVERIFY(QFileInfo(path).size() < 64 * 1024);
+    try {
+        sheet::readWorksheet(path);
+        QFAIL("no error");
+    } catch (const sheet::ReadError &e) {
+        QVERIFY2(e.sentence().contains(says), qPrintable(e.sentence() + QLatin1String(" | ") + e.detail()));
+        QVERIFY2(e.sentence().contains(QDir::toNativeSeparators(path)), qPrintable(e.sentence()));
+    }
+}
+
+void TestSheetReader::guardLetsOfficeXmlThrough_data()
+{
+    QTest::addColumn<QByteArray>("sheetPart");
+    QTest::addColumn<QString>("b2"); // "" when the part is refused as damaged
+
+    const QByteArray body =
+        "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
+        "<!-- <sheetData> --><?app x='<'?><sheetData>"
+        "<row r='2' spans=\"1:2\"><c r='A2' t='str'><v>a > b</v></c><c r='B2' t='inlineStr' x='/>' y=\"'\"><is>"
+        "<t><![CDATA[<Ş>]]>&#x15F;&lt;</t></is></c></row>"
+        + QByteArray("<row r='3' xmlns:q='urn:q' xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'/>")
+              .repeated(sheet::XmlGuard::kMaxNamespaces)
+        + "</sheetData></worksheet>";
+    const QString b2 = QStringLiteral("<Ş>ş<");
+    const auto utf16 = [&](QSysInfo::Endian order) {
+        const QString text = QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>") + QString::fromUtf8(body);
+        QByteArray bytes = order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes.append(order == QSysInfo::LittleEndian ? low : high).append(order == QSysInfo::LittleEndian ? high : low);
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-8") << "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n" + body << b2;
+    QTest::newRow("UTF-8, no declaration, byte order mark") << "\xEF\xBB\xBF" + body << b2;
+    QTest::newRow("UTF-16LE") << utf16(QSysInfo::LittleEndian) << b2;
+    QTest::newRow("UTF-16BE") << utf16(QSysInfo::BigEndian) << b2;
+    QTest::newRow("Windows-1254")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1254\"?>")
+               + QByteArray(body).replace("\xC5\x9E", "\xDE").replace("&#x15F;", "\xFE")
+        << b2;
+    // The guard could not tell its markup from text.
+    QTest::newRow("UTF-7") << "<?xml version='1.0' encoding='UTF-7'?>" + body << QString();
+    QTest::newRow("EBCDIC") << "<?xml version='1.0' encoding='IBM037'?>" + body << QString();
+    QTest::newRow("UTF-16 declared in 8-bit") << "<?xml version='1.0' encoding='UTF-16'?>" + body << QString();
+}
+
+// What office programs write passes the guard (comments, instructions, CDATA, ">" in
+// values, namespaces declared again on each element), in every encoding in which markup
+// can be told from text; other encodings are refused.
+void TestSheetReader::guardLetsOfficeXmlThrough()
+{
+    QFETCH(QByteArray, sheetPart);
+    QFETCH(QString, b2);
+    const QString path = m_dir.filePath(QStringLiteral("kodlama.xlsx"));
+    QFile::remove(path);
+    Parts parts = xlsxParts({});
+    parts[1].second = sheetPart;
+    writeZip(path, parts);
+    if (b2.isEmpty()) {
+        try {
+            sheet::readWorksheet(path);
+            QFAIL("no error");
+        } catch (const sheet::ReadError &e) {
+            QVERIFY2(e.sentence().contains(QStringLiteral("bozuk")), qPrintable(e.sentence()));
+        }
+        return;
+    }
+    const sheet::Worksheet ws = sheet::readWorksheet(path);
+    QCOMPARE(ws.cell(2, 1), QStringLiteral("a > b"));
+    QCOMPARE(ws.cell(2, 2), b2);
+}
+
+// A list of a hundred thousand rows from a spreadsheet writer unpacks past the floor of the
+// ratio bound and reads whole.
+void TestSheetReader::largeListReads()
+{
+    const QString path = m_dir.filePath(QStringLiteral("liste.xlsx"));
+    sheet::Table table;
+    table.headers = {QStringLiteral("Kod"), QStringLiteral("Ünvan"), QStringLiteral("Tutar"), QStringLiteral("Tarih")};
+    table.numberFormats = {QString(), QString(), QStringLiteral("#,##0.00"), QStringLiteral("dd.mm.yyyy")};
+    const int rows = 100000;
+    for (int i = 0; i < rows; ++i) {
+        table.rows << QVector<QVariant>{QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
+                                        QStringLiteral("Şahin Ticaret %1").arg(i % 977), i * 1.25,
+                                        QDate(2024, 1, 1).addDays(i % 366)};
+    }
+    sheet::writeXlsx(path, table);
+    const sheet::Worksheet ws = sheet::readWorksheet(path);
+    QCOMPARE(ws.rowCount(), rows + 1);
+    QCOMPARE(ws.cell(rows + 1, 1), QStringLiteral("C099999"));
+    QCOMPARE(ws.cell(rows + 1, 2), QStringLiteral("Şahin Ticaret %1").arg(99999 % 977));
+    QCOMPARE(ws.cell(rows + 1, 3), QStringLiteral("124998,75"));
+    QCOMPARE(ws.cell(rows + 1, 4), QDate(2024, 1, 1).addDays(99999 % 366).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void TestSheetReader::damagedCellsAreNamed_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("b7"); // the seventh row, whose second cell is the one looked at
+    QTest::addColumn<QString>("shows"); // B7's text when the file reads; null when it is refused naming B7
+
+    const auto xlsx = [](const char *name, const QByteArray &cell, const QString &shows = {}) {
+        QTest::newRow(name) << "xlsx" << "<row r='7'><c r='A7'><v>1</v></c>" + cell + "</row>" << shows;
+    };
+    xlsx("shared string past the table", "<c r='B7' t='s'><v>999999</v></c>");
+    xlsx("shared string just past the table", "<c r='B7' t='s'><v>2</v></c>");
+    xlsx("negative shared string", "<c r='B7' t='s'><v>-1</v></c>");
+    xlsx("shared string with exponent", "<c r='B7' t='s'><v>1e23</v></c>");
+    xlsx("fractional shared string", "<c r='B7' t='s'><v>1.5</v></c>");
+    xlsx("empty shared string", "<c r='B7' t='s'><v></v></c>");
+    xlsx("shared string not a number", "<c r='B7' t='s'><v>abc</v></c>");
+    xlsx("bad shared string, cell without an address", "<c t='s'><v>abc</v></c>");
+    xlsx("style past the table", "<c r='B7' s='2'><v>1</v></c>");
+    xlsx("style not a number", "<c r='B7' s='abc'><v>1</v></c>");
+    xlsx("number not a number", "<c r='B7'><v>abc</v></c>");
+    xlsx("number not finite", "<c r='B7'><v>nan</v></c>");
+    xlsx("boolean neither 0 nor 1", "<c r='B7' t='b'><v>2</v></c>");
+    xlsx("last shared string", "<c r='B7' t='s'><v> 1 </v></c>", QStringLiteral("iki"));
+    xlsx("date style", "<c r='B7' s='1'><v>45351</v></c>", QStringLiteral("29.02.2024"));
+    xlsx("shared string cell without a value", "<c r='B7' t='s'/>", QLatin1String(""));
+
+    const auto ods = [](const char *name, const QByteArray &attributes, const QString &shows = {}) {
+        QTest::newRow(name) << "ods"
+                            << "<table:table-row table:number-rows-repeated='5'><table:table-cell/></table:table-row>"
+                               "<table:table-row><table:table-cell/><table:table-cell "
+                                   + attributes + "><text:p>12,50 TL</text:p></table:table-cell></table:table-row>"
+                            << shows;
+    };
+    ods("ods number not a number", "office:value-type='float' office:value='abc'");
+    ods("ods currency not finite", "office:value-type='currency' office:value='inf'");
+    ods("ods date not a date", "office:value-type='date' office:date-value='2024-13-45'");
+    ods("ods date with a bad time", "office:value-type='date' office:date-value='2024-02-29T25:61:00'");
+    ods("ods time not a duration", "office:value-type='time' office:time-value='13:45'");
+    ods("ods boolean neither true nor false", "office:value-type='boolean' office:boolean-value='evet'");
+    ods("ods number without its value shows its text", "office:value-type='float'", QStringLiteral("12,50 TL"));
+    ods("ods date with a time zone", "office:value-type='date' office:date-value='2024-02-29+03:00'",
+        QStringLiteral("29.02.2024"));
+}
+
+// A cell whose value cannot be what the file says (a shared string or style the tables do
+// not hold, a number that is none) makes the file damaged: refused naming the cell rather
+// than read with the cell left empty.
+void TestSheetReader::damagedCellsAreNamed()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, b7);
+    QFETCH(QString, shows);
+    const QString path = m_dir.filePath(QStringLiteral("hucre.") + format);
+    QFile::remove(path);
+    writeZip(path, withA1(format, b7));
+    if (!shows.isNull()) {
+        const sheet::Worksheet ws = sheet::readWorksheet(path);
+        QCOMPARE(ws.cell(7, 2), shows);
+        return;
+    }
+    try {
+        sheet::readWorksheet(path);
+        QFAIL("no error");
+    } catch (const sheet::ReadError &e) {
+        QVERIFY2(e.sentence().contains(QStringLiteral("bozuk: B7 hücresi")), qPrintable(e.sentence() + QLatin1String(" | ") + e.detail()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
