@@ -45,6 +45,16 @@ private:
         dm()->Tbl_Cari_Kart->post();
     }
 
+    // Account 5 of group 2 stored and current in the card dataset, as the accounts page leaves it before opening the card.
+    void openerChangesAccount5()
+    {
+        m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID, IL) values (5, 'Güneş Kırtasiye', 2, 'Bursa')"));
+        dm()->Tbl_Cari_Kart->close();
+        dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+        dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
+        dm()->Tbl_Cari_Kart->open();
+    }
+
     void type(TFrm_Cari_Kart &w, const char *field, const QString &text)
     {
         QLineEdit *edit = w.textEditor(QString::fromLatin1(field));
@@ -228,11 +238,7 @@ private Q_SLOTS:
 
     void changingKeepsGroupAndOtherFields()
     {
-        m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID, IL) values (5, 'Güneş Kırtasiye', 2, 'Bursa')"));
-        dm()->Tbl_Cari_Kart->close();
-        dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-        dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
-        dm()->Tbl_Cari_Kart->open();
+        openerChangesAccount5();
         TFrm_Cari_Kart w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -292,11 +298,7 @@ private Q_SLOTS:
     void conflictShowsTheStoredCardAndWritesNothingUnseen()
     {
         QFETCH(bool, leaveTheEditor);
-        m_company->exec(QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID, IL) values (5, 'Güneş Kırtasiye', 2, 'Bursa')"));
-        dm()->Tbl_Cari_Kart->close();
-        dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-        dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
-        dm()->Tbl_Cari_Kart->open();
+        openerChangesAccount5();
         TFrm_Cari_Kart w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -82,6 +82,14 @@ private:
         Q_EMIT w.ed5->editingFinished();
     }
 
+    // What "İşlem Güncelle" does before opening the window: the movement current and in edit.
+    void openerChangesMovement(int id)
+    {
+        movements::entryMode = EntryMode::Change;
+        QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), id));
+        dm()->Tbl_Cari_Hareket->edit();
+    }
+
     static void typeText(QLineEdit *edit, const QString &text)
     {
         edit->setText(text);
@@ -262,10 +270,8 @@ private Q_SLOTS:
 
     void changeModeStampsTheCurrentMovementWithTheChangeColumns()
     {
-        movements::entryMode = EntryMode::Change;
+        openerChangesMovement(1);
         Dataset *ds = dm()->Tbl_Cari_Hareket;
-        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
-        ds->edit();
         TFrm_Cari_Islem w;
         show(w);
         w.ed6->setText(QStringLiteral("A-1"));
@@ -693,10 +699,7 @@ private Q_SLOTS:
     // "Kaydet", on what the user now sees, stores it.
     void conflictShowsTheStoredMovementAndWritesNothingUnseen()
     {
-        movements::entryMode = EntryMode::Change;
-        Dataset *ds = dm()->Tbl_Cari_Hareket;
-        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
-        ds->edit();
+        openerChangesMovement(1);
         TFrm_Cari_Islem w;
         show(w);
         typeText(w.ed4->comboBox()->lineEdit(), QStringLiteral("Benim açıklamam"));
@@ -730,10 +733,7 @@ private Q_SLOTS:
     // so and closes; the edit never moves to the neighbouring movement.
     void deletedByAnotherUserClosesWithoutTouchingTheNeighbour()
     {
-        movements::entryMode = EntryMode::Change;
-        Dataset *ds = dm()->Tbl_Cari_Hareket;
-        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
-        ds->edit();
+        openerChangesMovement(1);
         TFrm_Cari_Islem w;
         show(w);
         typeText(w.ed6, QStringLiteral("A-1"));

@@ -73,7 +73,8 @@ private Q_SLOTS:
     void noMailProgramKeepsTheText()
     {
         QFETCH(bool, copy);
-        const QString question = QString(1200000, u'ş');
+        // A long report of about a megabyte, as a user pasted it.
+        const QString question = QStringLiteral("Fatura yazdırılırken hata oluştu: ğüşiöç İŞĞÜ\n").repeated(25000);
         QGuiApplication::clipboard()->setText(QStringLiteral("önceki"));
         TFrmOnlineYardim w;
         w.show();
