@@ -5,7 +5,8 @@
 // minutes and says whether the server stayed up.
 //
 //   soak_server [--clients 6] [--connections 4000] [--minutes 20] [--accounts 4000]
-//               [--queries NAME,...] [--folder DIR] [--seed N] [--list]
+//               [--sessions 0] [--signin-delay 0] [--queries NAME,...] [--folder DIR]
+//               [--seed N] [--list]
 //
 // It needs the private server: eval "$(scripts/firebird-server start)" (run
 // `ulimit -c unlimited` first to get a core file in build/fbserver when the
@@ -16,7 +17,10 @@
 // on it, attach one of the companies (in half of the rounds letting the
 // registry go at that point, so the server now and then unloads and reloads a
 // database and its collation while others are in use), run account list and
-// search queries, now and then change or add an account, and detach. It stops
+// search queries, now and then change or add an account, and detach. Besides
+// them, --sessions clients sign in once and keep both attachments, working on
+// the lists, as a user does all day; --signin-delay keeps the signing-in clients
+// back for that many minutes, so the first sign-in comes after a long load. It stops
 // after --connections attachments or --minutes, whichever comes first, or at
 // once when the server process is gone; then it prints what every client ran
 // last and the tail of the server's firebird.log.
@@ -422,6 +426,8 @@ struct Run
     bool signinQueries = false;
     qint64 maxConnections = 0;
     qint64 deadlineMs = 0;
+    int sessions = 0;          // clients that sign in once and stay
+    qint64 signinDelayMs = 0;  // the other clients start signing in only after this
     quint32 seed = 1;
 
     QElapsedTimer clock;
@@ -466,10 +472,23 @@ struct Run
 class Client
 {
 public:
-    Client(Run &run, int id) : m_run(run), m_id(id), m_random(run.seed * 7919u + quint32(id) * 104729u), m_log(*run.logs[id]) {}
+    // The first run.sessions clients are long sessions, the others sign in again and again.
+    Client(Run &run, int id)
+        : m_run(run), m_id(id), m_session(id < run.sessions), m_random(run.seed * 7919u + quint32(id) * 104729u),
+          m_log(*run.logs[id])
+    {
+    }
 
     void loop()
     {
+        if (m_session) {
+            session();
+            return;
+        }
+        while (!m_run.stop && m_run.now() < m_run.signinDelayMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (m_run.signinDelayMs > 0 && m_id == m_run.sessions && !m_run.stop)
+            m_run.note(QStringLiteral("sign-in clients start"));
         while (!m_run.stop) {
             if (m_run.counters.attachments >= m_run.maxConnections || m_run.now() >= m_run.deadlineMs) {
                 m_run.stop = true;
@@ -613,78 +632,138 @@ private:
         return from.at(m_random.bounded(int(from.size())));
     }
 
+    // Counts an attachment this program holds to one database for as long as it lives.
+    class Held
+    {
+    public:
+        Held(std::atomic<int> &open, std::atomic<qint64> &cold) : m_open(&open)
+        {
+            if ((*m_open)++ == 0)
+                ++cold;
+        }
+        ~Held() { release(); }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+        void release()
+        {
+            if (m_open)
+                --*m_open;
+            m_open = nullptr;
+        }
+
+    private:
+        std::atomic<int> *m_open;
+    };
+
+    void attach(db::Database &database, const QString &path, const char *what)
+    {
+        database.setFileName(path);
+        database.setPassword(m_run.server.password);
+        step(QStringLiteral("attach %1 %2").arg(QLatin1String(what), path), [&] { database.open(); });
+        ++m_run.counters.attachments;
+    }
+
+    // The sign-in reads, always, and now and then each title query of the registry.
+    void signIn(db::Transaction *registryTr, bool allQueries)
+    {
+        for (const QueryDef &q : m_run.registryQueries)
+            if (q.dataset || (allQueries && m_random.bounded(3) == 0))
+                runOrCount(registryTr, q);
+    }
+
+    // A few list and search queries on the company, now and then a write.
+    void work(db::Transaction *tr)
+    {
+        if (!m_run.companyQueries.empty()) {
+            const int count = 3 + m_random.bounded(6);
+            for (int i = 0; i < count && !m_run.stop; ++i)
+                runOrCount(tr, pick(m_run.companyQueries));
+        }
+        if (!m_run.writeQueries.empty() && m_random.bounded(4) == 0) {
+            if (m_accountsSeen == 0)
+                m_accountsSeen = db::Query::scalar(tr, QStringLiteral("select max(ID) from CARI_KART")).toInt();
+            try {
+                runWrite(tr, pick(m_run.writeQueries));
+            } catch (const db::DbError &e) {
+                if (e.isConnectionLost())
+                    throw;
+            }
+        }
+    }
+
+    // One sign-in: registry, company, some work, both detached.
     void round()
     {
         try {
             const Company &company = pick(m_run.companies);
             db::Database registry;
             std::unique_ptr<db::Transaction> registryTr;
+            std::optional<Held> registryHeld, bookHeld;
             const bool useRegistry = !m_run.registryQueries.empty();
-            bool registryHeld = false, bookHeld = false;
-            // Whatever way the round ends, the counts of what this program holds follow.
-            struct Release
-            {
-                std::function<void()> f;
-                ~Release() { f(); }
-            } release{[&] {
-                if (registryHeld)
-                    --m_run.registryOpen;
-                if (bookHeld)
-                    --*company.open;
-            }};
             if (useRegistry) {
-                registry.setFileName(m_run.registryPath);
-                registry.setPassword(m_run.server.password);
-                step(QStringLiteral("attach registry %1").arg(m_run.registryPath), [&] { registry.open(); });
-                ++m_run.counters.attachments;
-                if (m_run.registryOpen++ == 0)
-                    ++m_run.counters.coldRegistry;
-                registryHeld = true;
+                attach(registry, m_run.registryPath, "registry");
+                registryHeld.emplace(m_run.registryOpen, m_run.counters.coldRegistry);
                 // Companies and users: nowait, as the registry's data module has it.
                 registryTr = std::make_unique<db::Transaction>(&registry, db::Transaction::Options{true, true, false});
-                for (const QueryDef &q : m_run.registryQueries)
-                    if (q.dataset || m_random.bounded(3) == 0)
-                        runOrCount(registryTr.get(), q);
+                signIn(registryTr.get(), true);
             }
             if (m_run.companyQueries.empty() && m_run.writeQueries.empty()) {
                 finish(registryTr.get(), &registry);
                 return;
             }
             db::Database book;
-            book.setFileName(company.path);
-            book.setPassword(m_run.server.password);
-            step(QStringLiteral("attach company %1").arg(company.path), [&] { book.open(); });
-            ++m_run.counters.attachments;
-            if ((*company.open)++ == 0)
-                ++m_run.counters.coldCompany;
-            bookHeld = true;
+            attach(book, company.path, "company");
+            bookHeld.emplace(*company.open, m_run.counters.coldCompany);
             if (useRegistry && m_random.bounded(2) == 0) {
                 finish(registryTr.get(), &registry);
-                --m_run.registryOpen;
-                registryHeld = false;
+                registryHeld->release();
             }
             db::Transaction tr(&book);
-            if (!m_run.companyQueries.empty()) {
-                const int count = 3 + m_random.bounded(6);
-                for (int i = 0; i < count && !m_run.stop; ++i)
-                    runOrCount(&tr, pick(m_run.companyQueries));
-            }
-            if (!m_run.writeQueries.empty() && m_random.bounded(4) == 0) {
-                if (m_accountsSeen == 0)
-                    m_accountsSeen = db::Query::scalar(&tr, QStringLiteral("select max(ID) from CARI_KART")).toInt();
-                const QueryDef &w = pick(m_run.writeQueries);
-                try {
-                    runWrite(&tr, w);
-                } catch (const db::DbError &e) {
-                    if (e.isConnectionLost())
-                        throw;
-                }
-            }
+            work(&tr);
             finish(&tr, &book);
             finish(registryTr.get(), &registry);
         } catch (const db::DbError &) {
             // Counted and logged where it happened; the attachments go with this round.
         } catch (const Stopped &) {
+        }
+    }
+
+    // A user's working day: signs in once and keeps both attachments, working on
+    // the lists with pauses, the idle transactions ended as the data modules end them.
+    void session()
+    {
+        while (!m_run.stop) {
+            try {
+                const Company &company = pick(m_run.companies);
+                db::Database registry;
+                std::optional<Held> registryHeld, bookHeld;
+                std::unique_ptr<db::Transaction> registryTr;
+                if (!m_run.registryQueries.empty()) {
+                    attach(registry, m_run.registryPath, "registry");
+                    registryHeld.emplace(m_run.registryOpen, m_run.counters.coldRegistry);
+                    registryTr = std::make_unique<db::Transaction>(&registry, db::Transaction::Options{true, true, false});
+                    signIn(registryTr.get(), false);
+                    step(QStringLiteral("commit registry"), [&] { registryTr->commit(); });
+                }
+                db::Database book;
+                attach(book, company.path, "company");
+                bookHeld.emplace(*company.open, m_run.counters.coldCompany);
+                db::Transaction tr(&book);
+                while (!m_run.stop) {
+                    work(&tr);
+                    step(QStringLiteral("commit company"), [&] { tr.commit(); });
+                    ++m_run.counters.rounds;
+                    if (!m_run.checkServer())
+                        return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(m_random.bounded(400)));
+                }
+                finish(&tr, &book);
+                finish(registryTr.get(), &registry);
+            } catch (const db::DbError &) {
+                // Signs in again after a failure, as a user would.
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            } catch (const Stopped &) {
+            }
         }
     }
 
@@ -713,6 +792,7 @@ private:
 
     Run &m_run;
     int m_id;
+    bool m_session;
     QRandomGenerator m_random;
     ClientLog &m_log;
     int m_accountsSeen = 0;
@@ -931,8 +1011,15 @@ int main(int argc, char **argv)
     const QCommandLineOption folderOpt(QStringLiteral("folder"), QStringLiteral("database folder (kept; reused when it holds FIRMA.FDB)"),
                                        QStringLiteral("dir"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("random seed"), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption sessionsOpt(QStringLiteral("sessions"),
+                                         QStringLiteral("further clients that sign in once and work on until the end"),
+                                         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption delayOpt(QStringLiteral("signin-delay"),
+                                      QStringLiteral("minutes the signing-in clients wait while the sessions work"),
+                                      QStringLiteral("m"), QStringLiteral("0"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("print the queries and stop"));
-    parser.addOptions({clientsOpt, connectionsOpt, minutesOpt, accountsOpt, queriesOpt, folderOpt, seedOpt, listOpt});
+    parser.addOptions({clientsOpt, connectionsOpt, minutesOpt, accountsOpt, queriesOpt, folderOpt, seedOpt, sessionsOpt, delayOpt,
+                       listOpt});
     parser.process(app);
 
     std::vector<QueryDef> queries = allQueries();
@@ -944,7 +1031,13 @@ int main(int argc, char **argv)
 
     Run run;
     run.seed = parser.value(seedOpt).toUInt();
-    const int clients = std::max(1, parser.value(clientsOpt).toInt());
+    run.sessions = std::max(0, parser.value(sessionsOpt).toInt());
+    run.signinDelayMs = qint64(parser.value(delayOpt).toDouble() * 60000);
+    const int clients = run.sessions + std::max(0, parser.value(clientsOpt).toInt());
+    if (clients == 0) {
+        std::fprintf(stderr, "no clients\n");
+        return 2;
+    }
     run.maxConnections = parser.value(connectionsOpt).toLongLong();
     run.deadlineMs = qint64(parser.value(minutesOpt).toDouble() * 60000);
     if (parser.isSet(queriesOpt)) {
@@ -1007,7 +1100,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%d clients, up to %lld attachments or %.1f minutes; %zu registry, %zu company and %zu write queries\n", clients,
+    std::printf("%d clients (%d of them sessions, the others signing in%s), up to %lld attachments or %.1f minutes; "
+                "%zu registry, %zu company and %zu write queries\n",
+                clients, run.sessions,
+                run.signinDelayMs > 0 ? qPrintable(QStringLiteral(" after %1 minutes").arg(run.signinDelayMs / 60000.0)) : "",
                 run.maxConnections, run.deadlineMs / 60000.0, run.registryQueries.size(), run.companyQueries.size(),
                 run.writeQueries.size());
     std::fflush(stdout);
