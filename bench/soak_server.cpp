@@ -5,7 +5,8 @@
 // minutes and says whether the server stayed up.
 //
 //   soak_server [--clients 6] [--connections 4000] [--minutes 20] [--accounts 4000]
-//               [--sessions 0] [--signin-delay 0] [--queries NAME,...] [--folder DIR]
+//               [--sessions 0] [--signin-delay 0] [--abrupt 0] [--idle-every 0 --idle-for 0]
+//               [--queries NAME,...] [--folder DIR]
 //               [--seed N] [--list]
 //
 // It needs the private server: eval "$(scripts/firebird-server start)" (run
@@ -20,7 +21,11 @@
 // search queries, now and then change or add an account, and detach. Besides
 // them, --sessions clients sign in once and keep both attachments, working on
 // the lists, as a user does all day; --signin-delay keeps the signing-in clients
-// back for that many minutes, so the first sign-in comes after a long load. It stops
+// back for that many minutes, so the first sign-in comes after a long load;
+// --abrupt clients are processes of their own, killed in the middle of their
+// work and started again, as when a computer is switched off; --idle-every M
+// --idle-for S has every client let go of the server for S seconds every M
+// minutes, as over lunch or a night, and sign in again afterwards. It stops
 // after --connections attachments or --minutes, whichever comes first, or at
 // once when the server process is gone; then it prints what every client ran
 // last and the tail of the server's firebird.log.
@@ -50,6 +55,14 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -154,6 +167,7 @@ struct Server
     QString address;   // 127.0.0.1/PORT
     QString password;  // SYSDBA
     QString stateDir;  // build/fbserver
+    QString workDir;   // the server's working folder, where the kernel writes its core file
     qint64 pid = 0;
 };
 
@@ -334,6 +348,7 @@ struct Counters
     // had (most likely) let it go and loads it, with its collations, again.
     std::atomic<qint64> coldRegistry{0};
     std::atomic<qint64> coldCompany{0};
+    std::atomic<qint64> killed{0}; // client processes killed in the middle of their work
 
     std::mutex mutex;
     QMap<QString, qint64> errorKinds;        // kind: first line of the server's text
@@ -428,6 +443,29 @@ struct Run
     qint64 deadlineMs = 0;
     int sessions = 0;          // clients that sign in once and stay
     qint64 signinDelayMs = 0;  // the other clients start signing in only after this
+    // Now and then every client lets go of the server for a while, as at lunch or overnight.
+    qint64 idleEveryMs = 0;
+    qint64 idleForMs = 0;
+
+    // The end of the idle window `at` falls in, or 0 outside one.
+    qint64 idleUntil(qint64 at) const
+    {
+        if (idleEveryMs <= 0 || idleForMs <= 0 || at < idleEveryMs)
+            return 0;
+        const qint64 start = at / idleEveryMs * idleEveryMs;
+        return at < start + idleForMs ? start + idleForMs : 0;
+    }
+    // Waits out an idle window, if one is on; false when the run stopped meanwhile.
+    bool waitWhileIdle()
+    {
+        while (!stop) {
+            const qint64 until = idleUntil(now());
+            if (until == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(200, until - now() + 1)));
+        }
+        return false;
+    }
     quint32 seed = 1;
 
     QElapsedTimer clock;
@@ -494,6 +532,8 @@ public:
                 m_run.stop = true;
                 break;
             }
+            if (!m_run.waitWhileIdle())
+                break;
             round();
             ++m_run.counters.rounds;
             if (!m_run.checkServer())
@@ -732,7 +772,7 @@ private:
     // the lists with pauses, the idle transactions ended as the data modules end them.
     void session()
     {
-        while (!m_run.stop) {
+        while (m_run.waitWhileIdle()) {
             try {
                 const Company &company = pick(m_run.companies);
                 db::Database registry;
@@ -749,7 +789,7 @@ private:
                 attach(book, company.path, "company");
                 bookHeld.emplace(*company.open, m_run.counters.coldCompany);
                 db::Transaction tr(&book);
-                while (!m_run.stop) {
+                while (!m_run.stop && m_run.idleUntil(m_run.now()) == 0) {
                     work(&tr);
                     step(QStringLiteral("commit company"), [&] { tr.commit(); });
                     ++m_run.counters.rounds;
@@ -955,6 +995,48 @@ QStringList newLogLines(const QString &path, qint64 from, int last)
     return lines;
 }
 
+// Clients that go away in the middle of their work, as a program killed or a
+// computer switched off does: copies of this program (one signing-in client
+// each) killed with SIGKILL at a random moment, then started again.
+void abruptClients(Run &run, int id, const QStringList &arguments)
+{
+    QRandomGenerator random(run.seed * 31u + quint32(id) * 7u);
+    ClientLog &log = *run.logs[id];
+    const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    while (!run.stop) {
+        QList<QByteArray> bytes{program};
+        for (const QString &a : arguments)
+            bytes << a.toLocal8Bit();
+        bytes << QByteArrayLiteral("--seed") << QByteArray::number(random.bounded(1000000));
+        std::vector<char *> argv;
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed) {
+            run.note(QStringLiteral("could not start a client process: %1").arg(QString::fromLocal8Bit(strerror(failed))));
+            return;
+        }
+        const qint64 started = run.now();
+        const qint64 lifeMs = 500 + random.bounded(4500);
+        log.begin(started, QStringLiteral("client process %1, to be killed after %2 ms").arg(pid).arg(lifeMs));
+        while (!run.stop && run.now() - started < lifeMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ++run.counters.killed;
+        log.end(run.now(), QStringLiteral("killed"));
+        if (!run.checkServer())
+            return;
+    }
+}
+
 void printClients(Run &run)
 {
     std::printf("\nWhat each client ran last (times since the start%s):\n",
@@ -969,15 +1051,37 @@ void printClients(Run &run)
     }
 }
 
+// The server is gone: its log and where its core file is.
+void reportCrash(const Server &server, const QString &firebirdLog, qint64 logStart)
+{
+    std::printf("\nfirebird.log since the start (%s):\n", qPrintable(firebirdLog));
+    for (const QString &line : newLogLines(firebirdLog, logStart, 60))
+        std::printf("  %s\n", qPrintable(line));
+    QStringList cores;
+    for (const QString &dir : {server.stateDir, server.workDir})
+        if (!dir.isEmpty())
+            for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("core*")}, QDir::Files))
+                if (f.lastModified() >= QDateTime::currentDateTime().addSecs(-3600) && !cores.contains(f.absoluteFilePath()))
+                    cores << f.absoluteFilePath();
+    std::printf("\nSERVER CRASHED (pid %lld). Core files: %s\n", server.pid,
+                cores.isEmpty() ? "none (was `ulimit -c unlimited` in force when the server started?)"
+                                : qPrintable(cores.join(QStringLiteral(", "))));
+    if (!cores.isEmpty())
+        std::printf("Copy them out before `scripts/firebird-server stop` (it removes %s), then:\n"
+                    "  gdb -batch -ex bt -ex 'thread apply all bt' /usr/sbin/firebird %s\n",
+                    qPrintable(server.stateDir), qPrintable(cores.first()));
+    std::fflush(stdout);
+}
+
 void printSummary(Run &run, int clients, qint64 elapsedMs)
 {
     Counters &c = run.counters;
     std::printf("\n%d clients, %.1f minutes: %lld attachments, %lld rounds, %lld queries (%.1f/s), %lld rows, "
                 "%lld writes, %lld conflicts, %lld errors; attachments to a database this program held none of: "
-                "registry %lld, companies %lld\n",
+                "registry %lld, companies %lld; client processes killed at work: %lld\n",
                 clients, elapsedMs / 60000.0, qint64(c.attachments), qint64(c.rounds), qint64(c.queries),
                 c.queries * 1000.0 / std::max<qint64>(1, elapsedMs), qint64(c.rows), qint64(c.writes), qint64(c.conflicts),
-                qint64(c.errors), qint64(c.coldRegistry), qint64(c.coldCompany));
+                qint64(c.errors), qint64(c.coldRegistry), qint64(c.coldCompany), qint64(c.killed));
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.errorKinds.isEmpty()) {
         std::printf("errors by kind:\n");
@@ -1017,9 +1121,17 @@ int main(int argc, char **argv)
     const QCommandLineOption delayOpt(QStringLiteral("signin-delay"),
                                       QStringLiteral("minutes the signing-in clients wait while the sessions work"),
                                       QStringLiteral("m"), QStringLiteral("0"));
+    const QCommandLineOption abruptOpt(QStringLiteral("abrupt"),
+                                       QStringLiteral("further clients, each a process killed at a random moment and started again"),
+                                       QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption idleEveryOpt(QStringLiteral("idle-every"),
+                                          QStringLiteral("every this many minutes all clients let go of the server ..."),
+                                          QStringLiteral("m"), QStringLiteral("0"));
+    const QCommandLineOption idleForOpt(QStringLiteral("idle-for"), QStringLiteral("... for this many seconds"), QStringLiteral("s"),
+                                        QStringLiteral("0"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("print the queries and stop"));
     parser.addOptions({clientsOpt, connectionsOpt, minutesOpt, accountsOpt, queriesOpt, folderOpt, seedOpt, sessionsOpt, delayOpt,
-                       listOpt});
+                       abruptOpt, idleEveryOpt, idleForOpt, listOpt});
     parser.process(app);
 
     std::vector<QueryDef> queries = allQueries();
@@ -1033,8 +1145,11 @@ int main(int argc, char **argv)
     run.seed = parser.value(seedOpt).toUInt();
     run.sessions = std::max(0, parser.value(sessionsOpt).toInt());
     run.signinDelayMs = qint64(parser.value(delayOpt).toDouble() * 60000);
+    run.idleEveryMs = qint64(parser.value(idleEveryOpt).toDouble() * 60000);
+    run.idleForMs = qint64(parser.value(idleForOpt).toDouble() * 1000);
     const int clients = run.sessions + std::max(0, parser.value(clientsOpt).toInt());
-    if (clients == 0) {
+    const int abrupt = std::max(0, parser.value(abruptOpt).toInt());
+    if (clients + abrupt == 0) {
         std::fprintf(stderr, "no clients\n");
         return 2;
     }
@@ -1074,6 +1189,7 @@ int main(int argc, char **argv)
                      qPrintable(server.stateDir));
         return 2;
     }
+    server.workDir = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(server.pid)).symLinkTarget();
     const QString firebirdLog = server.stateDir + QStringLiteral("/firebird.log");
     const qint64 logStart = QFileInfo(firebirdLog).size();
     std::printf("server %s, pid %lld, core file limit %s, RSS %s\n", qPrintable(server.address), server.pid,
@@ -1091,7 +1207,10 @@ int main(int argc, char **argv)
     try {
         run.companies = prepare(server, folder, parser.value(accountsOpt).toInt(), run.seed);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "setting up failed: %s\n", e.what());
+        std::printf("setting up failed: %s\n", e.what());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!processAlive(server.pid))
+            reportCrash(server, firebirdLog, logStart);
         return 1;
     }
     run.registryPath = data::CompanyFiles::registryPath(server.address + u':' + folder);
@@ -1117,10 +1236,24 @@ int main(int argc, char **argv)
             Client client(run, c);
             client.loop();
         });
+    // The killed clients work on the same folder with the same queries.
+    QStringList childArguments{QStringLiteral("--clients"), QStringLiteral("1"), QStringLiteral("--minutes"), QStringLiteral("1000"),
+                               QStringLiteral("--connections"), QStringLiteral("1000000000"), QStringLiteral("--folder"), folder};
+    if (parser.isSet(queriesOpt))
+        childArguments << QStringLiteral("--queries") << parser.value(queriesOpt);
+    for (int a = 0; a < abrupt; ++a) {
+        run.logs.push_back(std::make_unique<ClientLog>());
+        threads.emplace_back([&run, a, clients, childArguments] { abruptClients(run, clients + a, childArguments); });
+    }
 
     // Watches the server between the clients' own checks and says how the run goes.
     qint64 nextReport = 30000;
+    qint64 idleNoted = 0;
     while (!run.stop) {
+        if (const qint64 until = run.idleUntil(run.now()); until != idleNoted && until > 0) {
+            idleNoted = until;
+            run.note(QStringLiteral("all clients let go of the server until %1").arg(Run::clockText(until)));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!run.checkServer())
             break;
@@ -1147,20 +1280,13 @@ int main(int argc, char **argv)
     printSummary(run, clients, elapsed);
     if (died || run.counters.errors > 0)
         printClients(run);
-    std::printf("\nfirebird.log since the start (%s):\n", qPrintable(firebirdLog));
-    for (const QString &line : newLogLines(firebirdLog, logStart, died ? 60 : 30))
-        std::printf("  %s\n", qPrintable(line));
     if (died) {
-        const QStringList cores = QDir(server.stateDir).entryList({QStringLiteral("core*")}, QDir::Files);
-        std::printf("\nSERVER CRASHED. Core files in %s: %s\n", qPrintable(server.stateDir),
-                    cores.isEmpty() ? "none (was `ulimit -c unlimited` in force when the server started?)"
-                                    : qPrintable(cores.join(QStringLiteral(", "))));
-        if (!cores.isEmpty())
-            std::printf("Copy them out before `scripts/firebird-server stop` removes that folder, then:\n"
-                        "  gdb -batch -ex 'thread apply all bt' /usr/sbin/firebird %s/%s\n",
-                        qPrintable(server.stateDir), qPrintable(cores.first()));
+        reportCrash(server, firebirdLog, logStart);
         return 1;
     }
+    std::printf("\nfirebird.log since the start (%s):\n", qPrintable(firebirdLog));
+    for (const QString &line : newLogLines(firebirdLog, logStart, 30))
+        std::printf("  %s\n", qPrintable(line));
     std::printf("\nserver still running (pid %lld, RSS %s)\n", server.pid, qPrintable(procStatus(server.pid, QStringLiteral("VmRSS"))));
     return run.counters.errors > 0 ? 1 : 0;
 }
