@@ -24,8 +24,8 @@
 // back for that many minutes, so the first sign-in comes after a long load;
 // --abrupt clients are processes of their own, killed in the middle of their
 // work and started again, as when a computer is switched off; --idle-every M
-// --idle-for S has every client let go of the server for S seconds every M
-// minutes, as over lunch or a night, and sign in again afterwards. It stops
+// --idle-for S has every client let go of the server for S seconds after every
+// M minutes of work, as over lunch or a night, and sign in again afterwards. It stops
 // after --connections attachments or --minutes, whichever comes first, or at
 // once when the server process is gone; then it prints what every client ran
 // last and the tail of the server's firebird.log.
@@ -447,13 +447,14 @@ struct Run
     qint64 idleEveryMs = 0;
     qint64 idleForMs = 0;
 
-    // The end of the idle window `at` falls in, or 0 outside one.
+    // The end of the idle window `at` falls in, or 0 outside one. Every
+    // idleEveryMs of work is followed by idleForMs without any attachment.
     qint64 idleUntil(qint64 at) const
     {
-        if (idleEveryMs <= 0 || idleForMs <= 0 || at < idleEveryMs)
+        if (idleEveryMs <= 0 || idleForMs <= 0)
             return 0;
-        const qint64 start = at / idleEveryMs * idleEveryMs;
-        return at < start + idleForMs ? start + idleForMs : 0;
+        const qint64 period = idleEveryMs + idleForMs;
+        return at % period >= idleEveryMs ? (at / period + 1) * period : 0;
     }
     // Waits out an idle window, if one is on; false when the run stopped meanwhile.
     bool waitWhileIdle()
@@ -1125,7 +1126,7 @@ int main(int argc, char **argv)
                                        QStringLiteral("further clients, each a process killed at a random moment and started again"),
                                        QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption idleEveryOpt(QStringLiteral("idle-every"),
-                                          QStringLiteral("every this many minutes all clients let go of the server ..."),
+                                          QStringLiteral("after every this many minutes of work all clients let go of the server ..."),
                                           QStringLiteral("m"), QStringLiteral("0"));
     const QCommandLineOption idleForOpt(QStringLiteral("idle-for"), QStringLiteral("... for this many seconds"), QStringLiteral("s"),
                                         QStringLiteral("0"));
