@@ -1,6 +1,7 @@
 #include "SheetImport.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Formats.h"
 #include "platform/ui/TypedInput.h"
 
 #include <QHash>
@@ -64,8 +65,18 @@ QVariant cellValue(const QString &text, const ImportField &field, int maxLength,
                                      .arg(maxLength)
                                      .arg(text.size()));
         return text;
-    case ImportField::Kind::WholeNumber:
-    case ImportField::Kind::Decimal: {
+    case ImportField::Kind::Decimal:
+        if (const std::optional<db::Decimal> number = ui::parseNumber(text.trimmed())) {
+            // A computed value ("=1/3") carries more decimals than the field keeps: it is
+            // rounded to the field's scale, half away from zero, as the database converts it.
+            try {
+                return QVariant::fromValue(number->rescaled(field.places));
+            } catch (const std::overflow_error &) {
+                // Too large for the field: refused below with the reader's message.
+            }
+        }
+        Q_FALLTHROUGH();
+    case ImportField::Kind::WholeNumber: {
         const bool whole = field.kind == ImportField::Kind::WholeNumber;
         const ui::InputValue read =
             ui::readInput(text, whole ? ui::InputType::wholeNumber() : ui::InputType::number(field.places));

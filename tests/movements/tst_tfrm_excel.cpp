@@ -119,8 +119,6 @@ private Q_SLOTS:
                                        << "2. satırın C (3) sütunundaki \"Kdv Oranı\"";
         QTest::newRow("price with a point") << QVariant(18) << QVariant(QStringLiteral("12.50"))
                                             << "2. satırın E (5) sütunundaki \"Birim Fiyat\"";
-        QTest::newRow("price with seven places") << QVariant(18) << QVariant(QStringLiteral("1,1234567"))
-                                                 << "2. satırın E (5) sütunundaki \"Birim Fiyat\"";
     }
 
     void badNumberStopsEverything()
@@ -141,6 +139,32 @@ private Q_SLOTS:
         QVERIFY(messages.last().text.contains(QStringLiteral("hiçbir stok kartı eklenmedi")));
         QCOMPARE(cards(), 0);
         QVERIFY(w.result() != QDialog::Accepted);
+    }
+
+    // A computed price carries more decimals than the card keeps: it is rounded to the
+    // price's six places, half away from zero, as the database would, not refused.
+    void computedPricesAreRounded_data()
+    {
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QString>("stored");
+        // What a sheet cell of "=1/3" reads as, in every format.
+        QTest::newRow("a third") << QVariant(QStringLiteral("0,333333333333333")) << "0.333333";
+        QTest::newRow("half up") << QVariant(QStringLiteral("1,1234565")) << "1.123457";
+        QTest::newRow("half away from zero below zero") << QVariant(QStringLiteral("-0,0000005")) << "-0.000001";
+    }
+    void computedPricesAreRounded()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(QString, stored);
+        const QString path = sheetOf({
+            {QStringLiteral("S001"), QStringLiteral("Çay"), QStringLiteral("18"), QStringLiteral("Adet"), price, QVariant()},
+        });
+        ui::MessageRecorder messages;
+        answerFileDialog(path);
+        TFrm_Excel w;
+        w.cxButton1Click();
+        QVERIFY2(messages.last().text.contains(QStringLiteral("1 stok kartı eklendi")), qPrintable(messages.last().text));
+        QCOMPARE(m_company->committed(QStringLiteral("select cast(BIRIM_FIYAT as varchar(30)) from STOK_KART")).toString(), stored);
     }
 
     // The public entry shows the window modally; Escape closes it and nothing is read.
