@@ -10,8 +10,8 @@
 //               [--seed N] [--list]
 //
 // It needs the private server: eval "$(scripts/firebird-server start)" (run
-// `ulimit -c unlimited` first to get a core file in build/fbserver when the
-// server dies). The registry and two company databases are made through the
+// `ulimit -c unlimited` first to get a core file, in the server's working
+// folder, when the server dies). The registry and two company databases are made through the
 // server, as Kurulum makes them, in a new folder (or in --folder, which is kept;
 // a folder that already holds FIRMA.FDB is used as it is). Then every client
 // thread loops: attach the registry, run the sign-in reads and title queries
@@ -25,10 +25,11 @@
 // --abrupt clients are processes of their own, killed in the middle of their
 // work and started again, as when a computer is switched off; --idle-every M
 // --idle-for S has every client let go of the server for S seconds after every
-// M minutes of work, as over lunch or a night, and sign in again afterwards. It stops
-// after --connections attachments or --minutes, whichever comes first, or at
-// once when the server process is gone; then it prints what every client ran
-// last and the tail of the server's firebird.log.
+// M minutes of work, as over lunch or a night, and sign in again afterwards
+// (the server unloads its engine after a minute or two without attachments).
+// It stops after --connections attachments or --minutes, whichever comes
+// first, or at once when the server process is gone; then it prints what every
+// client ran last, what the Firebird log got meanwhile and the server's core files.
 #include "CompanyFiles.h"
 #include "CompanyRegistry.h"
 #include "Db.h"
@@ -438,7 +439,7 @@ struct Run
     std::atomic<int> registryOpen{0};
     std::vector<Company> companies;
     std::vector<QueryDef> registryQueries, companyQueries, writeQueries;
-    bool signinQueries = false;
+    quint32 seed = 1;
     qint64 maxConnections = 0;
     qint64 deadlineMs = 0;
     int sessions = 0;          // clients that sign in once and stay
@@ -467,7 +468,6 @@ struct Run
         }
         return false;
     }
-    quint32 seed = 1;
 
     QElapsedTimer clock;
     Counters counters;
@@ -986,11 +986,11 @@ QStringList newLogLines(const QString &path, qint64 from, int last)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(no such file: the server wrote nothing to it)")};
+        return {QStringLiteral("(no such file: nothing was written to it)")};
     f.seek(std::min(from, f.size()));
-    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return {QStringLiteral("(nothing)")};
     if (lines.size() > last)
         lines = lines.mid(lines.size() - last);
     return lines;
@@ -1055,7 +1055,7 @@ void printClients(Run &run)
 // The server is gone: its log and where its core file is.
 void reportCrash(const Server &server, const QString &firebirdLog, qint64 logStart)
 {
-    std::printf("\nfirebird.log since the start (%s):\n", qPrintable(firebirdLog));
+    std::printf("\nThe Firebird log since the start (%s):\n", qPrintable(firebirdLog));
     for (const QString &line : newLogLines(firebirdLog, logStart, 60))
         std::printf("  %s\n", qPrintable(line));
     QStringList cores;
@@ -1191,7 +1191,13 @@ int main(int argc, char **argv)
         return 2;
     }
     server.workDir = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(server.pid)).symLinkTarget();
-    const QString firebirdLog = server.stateDir + QStringLiteral("/firebird.log");
+    // The server's log: beside its firebird.conf, or where Debian's build writes
+    // every Firebird log of the computer (shared with other servers and
+    // embedded engines, so not every line there is this server's).
+    QString firebirdLog = server.stateDir + QStringLiteral("/firebird.log");
+    const QString systemLog = QStringLiteral("/var/log/firebird/firebird3.0.log");
+    if (!QFileInfo::exists(firebirdLog) && QFileInfo::exists(systemLog))
+        firebirdLog = systemLog;
     const qint64 logStart = QFileInfo(firebirdLog).size();
     std::printf("server %s, pid %lld, core file limit %s, RSS %s\n", qPrintable(server.address), server.pid,
                 qPrintable(coreLimit(server.pid)), qPrintable(procStatus(server.pid, QStringLiteral("VmRSS"))));
@@ -1285,7 +1291,7 @@ int main(int argc, char **argv)
         reportCrash(server, firebirdLog, logStart);
         return 1;
     }
-    std::printf("\nfirebird.log since the start (%s):\n", qPrintable(firebirdLog));
+    std::printf("\nThe Firebird log since the start (%s):\n", qPrintable(firebirdLog));
     for (const QString &line : newLogLines(firebirdLog, logStart, 30))
         std::printf("  %s\n", qPrintable(line));
     std::printf("\nserver still running (pid %lld, RSS %s)\n", server.pid, qPrintable(procStatus(server.pid, QStringLiteral("VmRSS"))));
