@@ -1,6 +1,7 @@
 // A comma- or semicolon-separated text file as a sheet. The separator is the one
-// of ";" and "," that the first line holds more of outside quotes (";" on a tie,
-// as Turkish spreadsheets write it); fields in double quotes may hold separators,
+// of ";" and "," that every one of the first lines holds equally often outside
+// quotes; when both or neither do, the one they hold more of (";" on a tie, as
+// Turkish spreadsheets write it); fields in double quotes may hold separators,
 // line breaks and doubled quotes. Text is UTF-8 with or without a byte order mark,
 // UTF-16 with one, and Windows-1254 otherwise.
 
@@ -8,26 +9,51 @@
 
 #include "platform/ui/TextEncoding.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace sheet {
 
 namespace {
 
+// How many of one separator each line holds outside quotes, for the first lines
+// that hold any; the file's separator is the one every line holds as often.
 QChar detectSeparator(const QString &text)
 {
-    int semicolons = 0, commas = 0;
+    constexpr int kSampleLines = 50;
+    QVector<int> semicolons, commas;
+    int semicolon = 0, comma = 0;
     bool quoted = false;
+    const auto endLine = [&] {
+        if (semicolon + comma > 0) {
+            semicolons << semicolon;
+            commas << comma;
+        }
+        semicolon = comma = 0;
+    };
     for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
+        if (c == QLatin1Char('"')) {
             quoted = !quoted;
-        else if (!quoted && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {
-            if (semicolons + commas > 0)
+        } else if (!quoted && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {
+            endLine();
+            if (semicolons.size() >= kSampleLines)
                 break;
-        } else if (!quoted && c == QLatin1Char(';'))
-            ++semicolons;
-        else if (!quoted && c == QLatin1Char(','))
-            ++commas;
+        } else if (!quoted && c == QLatin1Char(';')) {
+            ++semicolon;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            ++comma;
+        }
     }
-    return commas > semicolons ? QLatin1Char(',') : QLatin1Char(';');
+    endLine();
+    const auto steady = [](const QVector<int> &counts) {
+        return !counts.isEmpty() && counts.first() > 0
+               && std::all_of(counts.begin(), counts.end(), [&](int n) { return n == counts.first(); });
+    };
+    const bool semicolonSteady = steady(semicolons), commaSteady = steady(commas);
+    if (semicolonSteady != commaSteady)
+        return semicolonSteady ? QLatin1Char(';') : QLatin1Char(',');
+    const auto total = [](const QVector<int> &counts) { return std::accumulate(counts.begin(), counts.end(), qint64(0)); };
+    return total(commas) > total(semicolons) ? QLatin1Char(',') : QLatin1Char(';');
 }
 
 } // namespace

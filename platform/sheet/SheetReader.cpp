@@ -334,8 +334,9 @@ QString cellName(int row, int column)
 
 QString openFilter()
 {
-    return QStringLiteral("Excel 97-2003 dosyası (*.xls);;Excel dosyası (*.xlsx);;OpenDocument tablosu (*.ods);;"
-                          "CSV dosyası (*.csv);;Bütün tablo dosyaları (*.xls *.xlsx *.ods *.csv)");
+    // The dialog starts on the first entry: every type, so no file the readers take is hidden.
+    return QStringLiteral("Bütün tablo dosyaları (*.xls *.xlsx *.ods *.csv);;Excel 97-2003 dosyası (*.xls);;"
+                          "Excel dosyası (*.xlsx);;OpenDocument tablosu (*.ods);;CSV dosyası (*.csv)");
 }
 
 } // namespace sheet

@@ -117,7 +117,8 @@ Worksheet readXlsFileInProcess(const QString &path, const ReadProgress &progress
 Worksheet readZipped(const QByteArray &bytes, const ReadProgress &progress = {});
 Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress = {});
 
-// The open dialog's filter: every type the readers take, .xls first.
+// The open dialog's filter: every type the readers take together first (where the
+// dialog starts), then each type on its own.
 QString openFilter();
 
 // A cell's name as the sheet shows it: "B7" for row 7, column 2.

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <minizip/zip.h>
@@ -96,6 +97,14 @@ class TestSheetReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The open dialog starts on its first filter: it must show every type the readers take.
+    void openDialogStartsOnEveryType()
+    {
+        const QString first = sheet::openFilter().split(QStringLiteral(";;")).constFirst();
+        for (const char *pattern : {"*.xls", "*.xlsx", "*.ods", "*.csv"})
+            QVERIFY2(first.split(QRegularExpression(QStringLiteral("[ ()]"))).contains(QLatin1String(pattern)), qPrintable(first));
+    }
+
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void cellTypes_data();
@@ -119,6 +128,8 @@ private Q_SLOTS:
     void guardLetsOfficeXmlThrough_data();
     void guardLetsOfficeXmlThrough();
     void largeListReads();
+    void csvSeparatorFromSeveralLines_data();
+    void csvSeparatorFromSeveralLines();
     void damagedCellsAreNamed_data();
     void damagedCellsAreNamed();
 
@@ -665,6 +676,35 @@ void TestSheetReader::damagedCellsAreNamed()
     } catch (const sheet::ReadError &e) {
         QVERIFY2(e.sentence().contains(QStringLiteral("bozuk: B7 hücresi")), qPrintable(e.sentence() + QLatin1String(" | ") + e.detail()));
     }
+}
+
+void TestSheetReader::csvSeparatorFromSeveralLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("secondRow"); // its cells joined by "|"
+    // The title row holds more commas than semicolons; every row holds two semicolons.
+    QTest::newRow("semicolons, commas in the first line")
+        << QByteArray("Ünvan;Adres, Kat 3, No 5, Daire 2;Tel\r\nAkın;Bursa, Nilüfer;0224\r\nBeta;İzmir;0232\r\n")
+        << "Akın|Bursa, Nilüfer|0224";
+    QTest::newRow("commas, semicolons in the first line")
+        << QByteArray("Ad,Not;bir;iki;üç\nAkın,a\nBeta,b;c\n") << "Akın|a";
+    QTest::newRow("quoted separators do not count")
+        << QByteArray("\"a;b;c\",x\n\"d\",y\n") << "d|y";
+    QTest::newRow("one line, tie: semicolon") << QByteArray("a;b,c\n") << "";
+}
+
+void TestSheetReader::csvSeparatorFromSeveralLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, secondRow);
+    const sheet::Worksheet ws = sheet::readCsv(bytes);
+    QStringList cells;
+    for (int column = 1; column <= ws.columnCount(); ++column)
+        if (!ws.cell(2, column).isEmpty())
+            cells << ws.cell(2, column);
+    QCOMPARE(cells.join(u'|'), secondRow);
+    if (secondRow.isEmpty())
+        QCOMPARE(ws.cell(1, 2), QStringLiteral("b,c"));
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
