@@ -1,6 +1,7 @@
 // "Excel'den Veri Al" for stock cards, and the entry that opens it.
 #include "TFrm_Excel.h"
 #include "StockImport.h"
+#include "VatModeBox.h"
 
 #include "Db.h"
 #include "TFrm_DataModule.h"
@@ -194,6 +195,11 @@ void TFrm_Excel::cxButton1Click()
         field.sheetColumn = columnEdits.at(i)->value();
         field.kind = kFields[i].kind;
         field.places = kPricePlaces;
+        // The ranges the stock card window holds a card to.
+        if (field.column == QLatin1String("KDV"))
+            field.check = [](const QVariant &value) { return movements::outsidePercent(value, QStringLiteral("Kdv oranı")); };
+        else if (field.column == QLatin1String("BIRIM_FIYAT"))
+            field.check = [](const QVariant &value) { return movements::belowZero(value, QStringLiteral("Birim fiyat eksi olamaz.")); };
         plan.fields << field;
     }
     plan.decidingField = 1; // the name

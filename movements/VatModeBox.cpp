@@ -6,8 +6,6 @@
 
 namespace movements {
 
-namespace {
-
 QString outsidePercent(const QVariant &value, const QString &what)
 {
     if (db::values::isNull(value))
@@ -18,7 +16,12 @@ QString outsidePercent(const QVariant &value, const QString &what)
     return QString();
 }
 
-} // namespace
+QString belowZero(const QVariant &value, const QString &message)
+{
+    if (!db::values::isNull(value) && db::values::toDecimal(value) < db::Decimal::fromInt(0))
+        return message;
+    return QString();
+}
 
 CellCheck wholePercentCheck(const QString &what)
 {
@@ -42,10 +45,7 @@ CellCheck numberCheck(int places, const QString &negativeMessage)
         const ui::InputValue read = ui::readInput(typed, ui::InputType::number(places));
         if (!read.ok())
             return read.error;
-        if (!negativeMessage.isEmpty() && !db::values::isNull(value)
-            && db::values::toDecimal(value) < db::Decimal::fromInt(0))
-            return negativeMessage;
-        return QString();
+        return negativeMessage.isEmpty() ? QString() : belowZero(value, negativeMessage);
     };
 }
 

@@ -14,6 +14,10 @@ namespace movements {
 // (ui::readInput), so a fraction the column cannot hold is refused rather
 // than rounded away; `what` names the value in the message.
 using CellCheck = std::function<QString(const QVariant &value, const QString &typed)>;
+// The message for a percent outside 0-100 (`what` names it), empty otherwise.
+QString outsidePercent(const QVariant &value, const QString &what);
+// The message for a number below zero, empty otherwise.
+QString belowZero(const QVariant &value, const QString &message);
 // A whole percent within 0-100 (VAT rates).
 CellCheck wholePercentCheck(const QString &what);
 // A percent within 0-100 with at most `places` decimals (discounts).

@@ -52,7 +52,22 @@ QString where(int row, int column, const ImportField &field)
         .arg(field.label);
 }
 
+QVariant readCell(const QString &text, const ImportField &field, int maxLength, int row);
+
 QVariant cellValue(const QString &text, const ImportField &field, int maxLength, int row)
+{
+    const QVariant value = readCell(text, field, maxLength, row);
+    if (field.check && value.isValid() && field.kind != ImportField::Kind::Text) {
+        const QString refusal = field.check(value);
+        if (!refusal.isEmpty())
+            throw ImportRowError(row, field.sheetColumn,
+                                 QStringLiteral("%1 değeri kabul edilmedi: \"%2\". %3")
+                                     .arg(where(row, field.sheetColumn, field), text.left(60), refusal));
+    }
+    return value;
+}
+
+QVariant readCell(const QString &text, const ImportField &field, int maxLength, int row)
 {
     switch (field.kind) {
     case ImportField::Kind::Text:

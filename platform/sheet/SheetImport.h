@@ -31,6 +31,9 @@ struct ImportField
     int sheetColumn = -1; // from 1; -1 leaves the field out
     Kind kind = Kind::Text;
     int places = 0;       // Decimal: the most decimals the column keeps
+    // A number's range as the field's own window checks it: the message for a value
+    // out of range, empty when the value is right (may be unset).
+    std::function<QString(const QVariant &value)> check;
 };
 
 struct ImportPlan

@@ -119,6 +119,12 @@ private Q_SLOTS:
                                        << "2. satırın C (3) sütunundaki \"Kdv Oranı\"";
         QTest::newRow("price with a point") << QVariant(18) << QVariant(QStringLiteral("12.50"))
                                             << "2. satırın E (5) sütunundaki \"Birim Fiyat\"";
+        // The ranges the stock card window keeps.
+        QTest::newRow("VAT over 100") << QVariant(118) << QVariant(10)
+                                      << "2. satırın C (3) sütunundaki \"Kdv Oranı\" değeri kabul edilmedi: \"118\". Kdv oranı 0 ile 100 arasında olmalıdır.";
+        QTest::newRow("VAT below 0") << QVariant(-1) << QVariant(10) << "Kdv oranı 0 ile 100 arasında olmalıdır.";
+        QTest::newRow("negative price") << QVariant(18) << QVariant(QStringLiteral("-0,01"))
+                                        << "2. satırın E (5) sütunundaki \"Birim Fiyat\" değeri kabul edilmedi: \"-0,01\". Birim fiyat eksi olamaz.";
     }
 
     void badNumberStopsEverything()
@@ -150,7 +156,7 @@ private Q_SLOTS:
         // What a sheet cell of "=1/3" reads as, in every format.
         QTest::newRow("a third") << QVariant(QStringLiteral("0,333333333333333")) << "0.333333";
         QTest::newRow("half up") << QVariant(QStringLiteral("1,1234565")) << "1.123457";
-        QTest::newRow("half away from zero below zero") << QVariant(QStringLiteral("-0,0000005")) << "-0.000001";
+        QTest::newRow("half of the last place") << QVariant(QStringLiteral("0,0000005")) << "0.000001";
     }
     void computedPricesAreRounded()
     {
