@@ -1,9 +1,10 @@
 // A comma- or semicolon-separated text file as a sheet. The separator is the one
 // of ";" and "," that every one of the first lines holds equally often outside
 // quotes; when both or neither do, the one they hold more of (";" on a tie, as
-// Turkish spreadsheets write it); fields in double quotes may hold separators,
-// line breaks and doubled quotes. Text is UTF-8 with or without a byte order mark,
-// UTF-16 with one, and Windows-1254 otherwise.
+// Turkish spreadsheets write it). The separator also tells the numbers' decimal
+// mark: "." in a ","-separated file, "," in a ";"-separated one. Fields in double
+// quotes may hold separators, line breaks and doubled quotes. Text is UTF-8 with
+// or without a byte order mark, UTF-16 with one, and Windows-1254 otherwise.
 
 #include "SheetReader.h"
 
@@ -17,7 +18,8 @@ namespace sheet {
 namespace {
 
 // How many of one separator each line holds outside quotes, for the first lines
-// that hold any; the file's separator is the one every line holds as often.
+// that hold any; the file's separator is the one every line holds as often. Null
+// when no line holds either: a file of one column.
 QChar detectSeparator(const QString &text)
 {
     constexpr int kSampleLines = 50;
@@ -49,6 +51,8 @@ QChar detectSeparator(const QString &text)
         return !counts.isEmpty() && counts.first() > 0
                && std::all_of(counts.begin(), counts.end(), [&](int n) { return n == counts.first(); });
     };
+    if (semicolons.isEmpty())
+        return {};
     const bool semicolonSteady = steady(semicolons), commaSteady = steady(commas);
     if (semicolonSteady != commaSteady)
         return semicolonSteady ? QLatin1Char(';') : QLatin1Char(',');
@@ -63,8 +67,12 @@ Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress)
     if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
         throw ReadError(QStringLiteral("Bu dosya bir tablo dosyası değil. Okunabilen türler: .xls, .xlsx, .ods, .csv."));
     const QString text = ui::decodeText(bytes).text;
-    const QChar separator = detectSeparator(text);
+    const QChar found = detectSeparator(text);
+    const QChar separator = found.isNull() ? QLatin1Char(';') : found;
     Worksheet sheet;
+    // A file separated by "," cannot write "," as its decimal mark; one separated by ";" is
+    // written where "," is the decimal mark. A file of one column leaves it to its values.
+    sheet.setDecimalMark(found.isNull() ? QChar() : found == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
     int row = 1, column = 1;
     QString field;
     bool quoted = false;     // inside a quoted field

@@ -43,3 +43,19 @@ inline void patch16(QByteArray &out, qsizetype at, quint16 v) { qToLittleEndian(
 inline void patch32(QByteArray &out, qsizetype at, quint32 v) { qToLittleEndian(v, out.data() + at); }
 
 } // namespace sheet::le
+
+namespace sheet::le {
+
+// Reading: the caller has checked that the bytes are there.
+inline quint16 get16(const char *at) { return qFromLittleEndian<quint16>(at); }
+inline quint32 get32(const char *at) { return qFromLittleEndian<quint32>(at); }
+inline quint64 get64(const char *at) { return qFromLittleEndian<quint64>(at); }
+inline double getDouble(const char *at)
+{
+    const quint64 bits = get64(at);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+} // namespace sheet::le

@@ -118,10 +118,16 @@ QString dateText(const QString &value)
     return text;
 }
 
+struct CellText
+{
+    QString value;
+    QString shown; // a number cell's paragraphs: what its format showed when the file was saved
+};
+
 // The text of a cell whose start element the reader is on (in row `row`, column `column`);
 // ends on the cell's end. A typed cell shows its value; one that gives no value shows
 // its paragraphs, as the sheet does; one whose value does not read is damage.
-QString cellText(QXmlStreamReader &xml, int row, int column)
+CellText cellText(QXmlStreamReader &xml, int row, int column)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const QString type = attribute(a, QLatin1String("value-type")).toString();
@@ -137,32 +143,44 @@ QString cellText(QXmlStreamReader &xml, int row, int column)
         return text;
     };
     if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage")) {
-        return typed(QLatin1String("value"), [](const QString &v) {
+        const QString value = typed(QLatin1String("value"), [](const QString &v) {
             bool ok = false;
             const double number = v.trimmed().toDouble(&ok);
             return ok ? celltext::number(number) : QString();
         });
+        return {value, paragraphs};
     }
+    // A time shown without seconds ("15.03.2024 14:30") is not given seconds it never showed.
+    const auto withShownSeconds = [&](QString text) {
+        if (text.endsWith(QLatin1String(":00")) && text.count(QLatin1Char(':')) == 2
+            && paragraphs.count(QLatin1Char(':')) == 1)
+            text.chop(3);
+        return text;
+    };
     if (type == QLatin1String("date"))
-        return typed(QLatin1String("date-value"), dateText);
+        return {withShownSeconds(typed(QLatin1String("date-value"), dateText)), {}};
     if (type == QLatin1String("time"))
-        return typed(QLatin1String("time-value"), durationText);
+        return {withShownSeconds(typed(QLatin1String("time-value"), durationText)), {}};
     if (type == QLatin1String("boolean")) {
-        return typed(QLatin1String("boolean-value"), [](const QString &v) {
-            const QString b = v.trimmed();
-            if (b == QLatin1String("true") || b == QLatin1String("1"))
-                return QStringLiteral("DOĞRU");
-            if (b == QLatin1String("false") || b == QLatin1String("0"))
-                return QStringLiteral("YANLIŞ");
-            return QString();
-        });
+        return {typed(QLatin1String("boolean-value"),
+                      [](const QString &v) {
+                          const QString b = v.trimmed();
+                          if (b == QLatin1String("true") || b == QLatin1String("1"))
+                              return QStringLiteral("DOĞRU");
+                          if (b == QLatin1String("false") || b == QLatin1String("0"))
+                              return QStringLiteral("YANLIŞ");
+                          return QString();
+                      }),
+                {}};
     }
-    return paragraphs;
+    return {paragraphs, {}};
 }
 
-struct RowCells
+struct RowCell
 {
-    QVector<QPair<int, Worksheet::Text>> cells; // column, text kept in the sheet
+    int column = 0;
+    Worksheet::Text value; // kept in the sheet
+    Worksheet::Text shown; // empty when the cell shows its value
 };
 
 } // namespace
@@ -194,7 +212,7 @@ Worksheet readOdsPackage(ZipPackage &zip)
             if (xml.name() != QLatin1String("table-row"))
                 continue;
             const int repeat = repeatCount(xml.attributes(), QLatin1String("number-rows-repeated"));
-            RowCells cells;
+            QVector<RowCell> cells;
             int column = 0;
             while (!xml.atEnd()) {
                 const auto t = xml.readNext();
@@ -207,24 +225,29 @@ Worksheet readOdsPackage(ZipPackage &zip)
                     continue;
                 }
                 const int span = repeatCount(xml.attributes(), QLatin1String("number-columns-repeated"));
-                const QString text = cellText(xml, int(qMin<qint64>(qint64(row) + 1, Worksheet::kMaxRows)), column + 1);
-                if (!text.isEmpty()) {
+                const CellText text = cellText(xml, int(qMin<qint64>(qint64(row) + 1, Worksheet::kMaxRows)), column + 1);
+                if (!text.value.isEmpty()) {
+                    if (text.value.size() > Worksheet::kMaxCellChars || text.shown.size() > Worksheet::kMaxCellChars)
+                        throw ReadError(QStringLiteral("Sayfadaki %1 hücresinin metni okunamayacak kadar uzun.")
+                                            .arg(cellName(row + 1, column + 1)));
                     // Kept once for all the columns and rows it is repeated over.
-                    const Worksheet::Text kept = sheet.keep(text);
+                    const Worksheet::Text value = sheet.keep(text.value);
+                    const Worksheet::Text shown =
+                        text.shown.isEmpty() || text.shown == text.value ? Worksheet::Text{} : sheet.keep(text.shown);
                     for (int k = 0; k < span && column + k < Worksheet::kMaxColumns; ++k)
-                        cells.cells.append({column + k + 1, kept});
+                        cells.append({column + k + 1, value, shown});
                 }
                 column = int(qMin<qint64>(qint64(column) + span, Worksheet::kMaxColumns));
             }
             --tableDepth; // the row's end was read above
-            if (cells.cells.isEmpty()) {
+            if (cells.isEmpty()) {
                 row = int(qMin<qint64>(qint64(row) + repeat, Worksheet::kMaxRows));
                 continue;
             }
             for (int k = 0; k < repeat; ++k) {
                 ++row;
-                for (const auto &[c, text] : std::as_const(cells.cells))
-                    sheet.add(row, c, text);
+                for (const RowCell &cell : std::as_const(cells))
+                    sheet.add(row, cell.column, cell.value, cell.shown);
             }
         }
     });

@@ -52,22 +52,158 @@ QString where(int row, int column, const ImportField &field)
         .arg(field.label);
 }
 
-QVariant readCell(const QString &text, const ImportField &field, int maxLength, int row);
-
-QVariant cellValue(const QString &text, const ImportField &field, int maxLength, int row)
+// What one cell gives a field: its bare value for a number field, what the sheet
+// shows for a text field (a phone "03223213213", not 3223213213).
+struct CellTexts
 {
-    const QVariant value = readCell(text, field, maxLength, row);
-    if (field.check && value.isValid() && field.kind != ImportField::Kind::Text) {
+    QString value;
+    QString shown;
+};
+
+CellTexts texts(const Worksheet &sheet, int row, const ImportField &field)
+{
+    return {sheet.cell(row, field.sheetColumn), sheet.shown(row, field.sheetColumn)};
+}
+
+// "0,2" → "20": a number text of the readers (no groups, "," decimals) times a hundred.
+QString timesHundred(const QString &number)
+{
+    QString sign, digits = number;
+    if (digits.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        digits.remove(0, 1);
+    }
+    QString integer = digits.section(QLatin1Char(','), 0, 0);
+    QString fraction = digits.section(QLatin1Char(','), 1);
+    fraction = fraction.leftJustified(2, QLatin1Char('0'));
+    integer += fraction.left(2);
+    fraction.remove(0, 2);
+    while (integer.size() > 1 && integer.startsWith(QLatin1Char('0')))
+        integer.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return sign + integer + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
+}
+
+// What a number text's marks say of its decimal mark.
+enum class MarkReading { None, Point, Comma, Either };
+
+MarkReading readMarks(QStringView text)
+{
+    const qsizetype point = text.lastIndexOf(u'.'), comma = text.lastIndexOf(u',');
+    if (point < 0 && comma < 0)
+        return MarkReading::None;
+    if (point >= 0 && comma >= 0)
+        return point > comma ? MarkReading::Point : MarkReading::Comma; // the last one is the decimal mark
+    const QChar mark = point >= 0 ? QLatin1Char('.') : QLatin1Char(',');
+    const MarkReading asDecimal = point >= 0 ? MarkReading::Point : MarkReading::Comma;
+    const MarkReading asGroups = point >= 0 ? MarkReading::Comma : MarkReading::Point;
+    if (text.count(mark) > 1)
+        return asGroups; // "1.234.567": only groups repeat
+    const qsizetype at = point >= 0 ? point : comma;
+    QStringView before = text.left(at);
+    if (before.startsWith(u'-') || before.startsWith(u'+'))
+        before = before.mid(1);
+    // Three digits after a first group of one to three that is not a zero: a thousands
+    // separator as much as a decimal mark ("1.500", "2,250").
+    if (text.size() - at - 1 != 3 || before.isEmpty() || before.size() > 3 || before.startsWith(u'0'))
+        return asDecimal;
+    return MarkReading::Either;
+}
+
+// A number field's text without a percent sign: "%20", "20%", "20 %" → "20".
+QString withoutPercent(const QString &text, bool *hadPercent)
+{
+    QString t = text.trimmed();
+    *hadPercent = t.startsWith(QLatin1Char('%')) || t.endsWith(QLatin1Char('%'));
+    if (t.startsWith(QLatin1Char('%')))
+        t.remove(0, 1);
+    else if (t.endsWith(QLatin1Char('%')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The decimal mark of a number field's texts: the file's, or else the one all of the
+// column's values agree on. A column whose values could be read either way, or whose
+// values disagree, is refused at the first value that does not decide it.
+QChar decimalMark(const Worksheet &sheet, const ImportPlan &plan, const ImportField &field, int decidingColumn)
+{
+    if (!sheet.decimalMark().isNull())
+        return sheet.decimalMark();
+    MarkReading decided = MarkReading::None;
+    int firstEither = 0;
+    QString eitherText;
+    for (int r = plan.firstRow; r <= plan.lastRow && r <= sheet.rowCount(); ++r) {
+        if (sheet.cell(r, decidingColumn).isEmpty())
+            continue;
+        bool percent = false;
+        const QString text = withoutPercent(sheet.cell(r, field.sheetColumn), &percent);
+        const MarkReading reading = readMarks(text);
+        if (reading == MarkReading::Either) {
+            if (!firstEither) {
+                firstEither = r;
+                eitherText = text;
+            }
+        } else if (reading != MarkReading::None) {
+            if (decided != MarkReading::None && reading != decided)
+                throw ImportRowError(r, field.sheetColumn,
+                                     QStringLiteral("%1 değerinde ondalık ayıracı sütunun önceki değerlerinden farklı: \"%2\". "
+                                                    "Sütundaki sayılar hep aynı ondalık ayıracıyla yazılmalı.")
+                                         .arg(where(r, field.sheetColumn, field), text.left(60)));
+            decided = reading;
+        }
+    }
+    if (decided == MarkReading::None && firstEither)
+        throw ImportRowError(firstEither, field.sheetColumn,
+                             QStringLiteral("%1 değeri iki türlü okunabiliyor: \"%2\" (nokta ya da virgül binlik ayıracı mı, "
+                                            "ondalık ayıracı mı belli değil). Sayıyı ayıraçsız ya da ondalık ayıracı virgül "
+                                            "olarak yazıp yeniden deneyin.")
+                                 .arg(where(firstEither, field.sheetColumn, field), eitherText.left(60)));
+    return decided == MarkReading::Point ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+// A number text in the form the program reads ("1.234,5"): a "." decimal mark and ","
+// groups swap places.
+QString withProgramMarks(QString text, QChar decimalMark)
+{
+    if (decimalMark == QLatin1Char('.')) {
+        for (QChar &c : text) {
+            if (c == QLatin1Char('.'))
+                c = QLatin1Char(',');
+            else if (c == QLatin1Char(','))
+                c = QLatin1Char('.');
+        }
+    }
+    return text;
+}
+
+QVariant readCell(const QString &text, const QString &written, const ImportField &field, int maxLength, int row);
+
+// The value a cell gives a field, checked against the field's range.
+QVariant cellValue(const CellTexts &cell, QChar mark, const ImportField &field, int maxLength, int row)
+{
+    if (field.kind == ImportField::Kind::Text)
+        return readCell(cell.shown, cell.shown, field, maxLength, row);
+    // A number the sheet shows as a percentage ("20%" for 0,2) is the number the person reads: 20.
+    QString text;
+    bool percent = false;
+    if (cell.shown != cell.value && cell.shown.contains(QLatin1Char('%')))
+        text = timesHundred(cell.value);
+    else
+        text = withProgramMarks(withoutPercent(cell.value, &percent), mark);
+    const QVariant value = readCell(text, cell.shown, field, maxLength, row);
+    if (field.check && value.isValid()) {
         const QString refusal = field.check(value);
         if (!refusal.isEmpty())
             throw ImportRowError(row, field.sheetColumn,
                                  QStringLiteral("%1 değeri kabul edilmedi: \"%2\". %3")
-                                     .arg(where(row, field.sheetColumn, field), text.left(60), refusal));
+                                     .arg(where(row, field.sheetColumn, field), cell.shown.left(60), refusal));
     }
     return value;
 }
 
-QVariant readCell(const QString &text, const ImportField &field, int maxLength, int row)
+// `written` is the cell as the sheet shows it, for the messages.
+QVariant readCell(const QString &text, const QString &written, const ImportField &field, int maxLength, int row)
 {
     switch (field.kind) {
     case ImportField::Kind::Text:
@@ -98,13 +234,13 @@ QVariant readCell(const QString &text, const ImportField &field, int maxLength, 
         if (!read.ok())
             throw ImportRowError(row, field.sheetColumn,
                                  QStringLiteral("%1 değeri bir sayı olarak okunamadı: \"%2\". %3")
-                                     .arg(where(row, field.sheetColumn, field), text.left(60), read.error));
+                                     .arg(where(row, field.sheetColumn, field), written.left(60), read.error));
         if (whole && read.value.isValid()) {
             const qint64 n = read.value.toLongLong();
             if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
                 throw ImportRowError(row, field.sheetColumn,
                                      QStringLiteral("%1 değeri çok büyük: \"%2\".")
-                                         .arg(where(row, field.sheetColumn, field), text.left(60)));
+                                         .arg(where(row, field.sheetColumn, field), written.left(60)));
         }
         return read.value;
     }
@@ -141,41 +277,49 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
         }
     }
     const int decidingColumn = plan.fields.value(plan.decidingField).sheetColumn;
-
-    // First every row is read and checked: a bad cell stops the import before anything is written.
-    QVector<QVector<QVariant>> rows;
-    QVector<QString> codes;
-    const int codeIndex = [&] {
-        for (int f = 0; f < plan.fields.size(); ++f)
-            if (plan.fields.at(f).sheetColumn > 0 && plan.fields.at(f).column == plan.codeField)
-                return f;
-        return -1;
-    }();
-    for (int r = plan.firstRow; r <= plan.lastRow && r <= sheet.rowCount(); ++r) {
-        if (sheet.cell(r, decidingColumn).isEmpty()) {
-            ++outcome.skippedEmpty;
-            continue;
-        }
+    const int lastRow = std::min(plan.lastRow, sheet.rowCount());
+    QVector<QChar> marks(plan.fields.size());
+    for (const int f : std::as_const(used))
+        if (plan.fields.at(f).kind != ImportField::Kind::Text)
+            marks[f] = decimalMark(sheet, plan, plan.fields.at(f), decidingColumn);
+    const auto rowValues = [&](int r) {
         QVector<QVariant> values;
         values.reserve(columns.size());
         if (!plan.fixedColumn.isEmpty())
             values << plan.fixedValue;
         for (const int f : std::as_const(used)) {
             const ImportField &field = plan.fields.at(f);
-            values << cellValue(sheet.cell(r, field.sheetColumn), field, lengths.value(field.column.toUpper()), r);
+            values << cellValue(texts(sheet, r, field), marks.at(f), field, lengths.value(field.column.toUpper()), r);
         }
-        rows << values;
-        if (codeIndex >= 0)
-            codes << sheet.cell(r, plan.fields.at(codeIndex).sheetColumn);
+        return values;
+    };
+
+    // First every row is read and checked: a bad cell stops the import before anything is
+    // written. The values are not kept: they are read again as they are stored, so a large
+    // sheet is not held a second time as values.
+    int rowsToAdd = 0;
+    for (int r = plan.firstRow; r <= lastRow; ++r) {
+        if (sheet.cell(r, decidingColumn).isEmpty())
+            ++outcome.skippedEmpty;
+        else {
+            rowValues(r);
+            ++rowsToAdd;
+        }
     }
     // Rows below the sheet's last row have an empty deciding cell too.
     if (plan.lastRow > sheet.rowCount() && plan.lastRow >= plan.firstRow)
         outcome.skippedEmpty += plan.lastRow - std::max(plan.firstRow, sheet.rowCount() + 1) + 1;
 
-    if (rows.isEmpty())
+    if (rowsToAdd == 0)
         return outcome;
 
     // Codes the table holds already are not looked up to refuse a row, only counted.
+    const int codeIndex = [&] {
+        for (int f = 0; f < plan.fields.size(); ++f)
+            if (plan.fields.at(f).sheetColumn > 0 && plan.fields.at(f).column == plan.codeField)
+                return f;
+        return -1;
+    }();
     if (codeIndex >= 0) {
         QSet<QString> known;
         db::Query q(transaction, QStringLiteral("select distinct %1 from %2 where %1 is not null")
@@ -183,7 +327,11 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
         for (bool more = q.open(); more; more = q.next())
             known.insert(q.value(0).toString());
         q.close();
-        for (const QString &code : std::as_const(codes)) {
+        const ImportField &codeField = plan.fields.at(codeIndex);
+        for (int r = plan.firstRow; r <= lastRow; ++r) {
+            if (sheet.cell(r, decidingColumn).isEmpty())
+                continue;
+            const QString code = sheet.shown(r, codeField.sheetColumn);
             if (code.isEmpty())
                 continue;
             if (known.contains(code)) {
@@ -204,19 +352,23 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
         db::Statement insert(transaction, QStringLiteral("insert into %1 (%2) values (%3)")
                                               .arg(plan.table, columns.join(QLatin1Char(',')),
                                                    markers.join(QLatin1Char(','))));
-        for (int i = 0; i < rows.size(); ++i) {
-            if (progress && i % 256 == 0 && !progress(i, int(rows.size()))) {
+        int done = 0;
+        for (int r = plan.firstRow; r <= lastRow; ++r) {
+            if (sheet.cell(r, decidingColumn).isEmpty())
+                continue;
+            if (progress && done % 256 == 0 && !progress(done, rowsToAdd)) {
                 undo(transaction);
                 outcome = ImportOutcome{};
                 outcome.cancelled = true;
                 return outcome;
             }
-            const QVector<QVariant> &values = rows.at(i);
+            const QVector<QVariant> values = rowValues(r);
             for (int c = 0; c < values.size(); ++c)
                 insert.setParam(c, values.at(c));
             insert.execute();
+            ++done;
         }
-        if (progress && !progress(int(rows.size()), int(rows.size()))) {
+        if (progress && !progress(rowsToAdd, rowsToAdd)) {
             undo(transaction);
             outcome = ImportOutcome{};
             outcome.cancelled = true;
@@ -230,7 +382,7 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
         undo(transaction);
         throw;
     }
-    outcome.added = int(rows.size());
+    outcome.added = rowsToAdd;
     return outcome;
 }
 

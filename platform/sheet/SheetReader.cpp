@@ -67,30 +67,72 @@ void Worksheet::add(int row, int column, Text text)
     m_columnCount = std::max(m_columnCount, column);
 }
 
+void Worksheet::add(int row, int column, const QString &value, const QString &shown)
+{
+    if (value.isEmpty())
+        return;
+    if (shown.isEmpty() || shown == value) {
+        add(row, column, value);
+        return;
+    }
+    if (value.size() > kMaxCellChars || shown.size() > kMaxCellChars)
+        throw ReadError(QStringLiteral("Sayfadaki %1 hücresinin metni okunamayacak kadar uzun.").arg(cellName(row, column)));
+    const Text keptValue = keep(value);
+    add(row, column, keptValue, keep(shown));
+}
+
+void Worksheet::add(int row, int column, Text value, Text shown)
+{
+    add(row, column, value);
+    if (value.length > 0 && shown.length > 0)
+        m_shown.append({row, column, shown.start, shown.length});
+}
+
+void Worksheet::sortKeepingLast(QVector<Entry> &entries)
+{
+    // Stable, so of two cells at one place the later one comes last and is kept.
+    std::stable_sort(entries.begin(), entries.end(), before);
+    // In place, so a large sheet is not held twice.
+    auto kept = entries.begin();
+    for (auto e = entries.begin(); e != entries.end(); ++e) {
+        if (kept != entries.begin() && (kept - 1)->row == e->row && (kept - 1)->column == e->column)
+            *(kept - 1) = *e;
+        else
+            *kept++ = *e;
+    }
+    entries.erase(kept, entries.end());
+}
+
 void Worksheet::finish()
 {
     if (!m_ordered) {
-        // Stable, so of two cells at one place the later one comes last and is kept.
-        std::stable_sort(m_cells.begin(), m_cells.end(), [](const Entry &a, const Entry &b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
-        // In place, so a large sheet is not held twice.
-        auto kept = m_cells.begin();
-        for (auto e = m_cells.begin(); e != m_cells.end(); ++e) {
-            if (kept != m_cells.begin() && (kept - 1)->row == e->row && (kept - 1)->column == e->column)
-                *(kept - 1) = *e;
-            else
-                *kept++ = *e;
-        }
-        m_cells.erase(kept, m_cells.end());
+        sortKeepingLast(m_cells);
         m_ordered = true;
     }
+    if (!m_shown.isEmpty()) {
+        sortKeepingLast(m_shown);
+        // A shown text belongs to the cell at its place only while that cell is the one it came with.
+        m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
+                                     [this](const Entry &e) {
+                                         const Entry *c = find(m_cells, e.row, e.column);
+                                         return !c || c->start > e.start;
+                                     }),
+                      m_shown.end());
+    }
     m_cells.squeeze();
+    m_shown.squeeze();
     m_rowStart.fill(0, m_rowCount + 2);
     for (const Entry &e : std::as_const(m_cells))
         ++m_rowStart[e.row + 1];
     for (int r = 1; r < m_rowStart.size(); ++r)
         m_rowStart[r] += m_rowStart[r - 1];
+}
+
+const Worksheet::Entry *Worksheet::find(const QVector<Entry> &entries, int row, int column)
+{
+    const Entry key{row, column, 0, 0};
+    const auto it = std::lower_bound(entries.cbegin(), entries.cend(), key, before);
+    return it != entries.cend() && it->row == row && it->column == column ? &*it : nullptr;
 }
 
 QString Worksheet::cell(int row, int column) const
@@ -103,6 +145,13 @@ QString Worksheet::cell(int row, int column) const
     if (it == last || it->column != column)
         return {};
     return m_text.mid(it->start, it->length);
+}
+
+QString Worksheet::shown(int row, int column) const
+{
+    if (const Entry *e = m_shown.isEmpty() ? nullptr : find(m_shown, row, column))
+        return m_text.mid(e->start, e->length);
+    return cell(row, column);
 }
 
 // ---- how cells read
@@ -229,17 +278,6 @@ FormatKind formatKind(const QString &code)
     if (date)
         return time ? FormatKind::DateTime : FormatKind::Date;
     return time ? FormatKind::Time : FormatKind::Number;
-}
-
-FormatKind builtInFormatKind(int id)
-{
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
-        return FormatKind::Date;
-    if (id == 22)
-        return FormatKind::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
-        return FormatKind::Time;
-    return FormatKind::Number;
 }
 
 } // namespace celltext

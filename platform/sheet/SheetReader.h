@@ -1,8 +1,8 @@
 #pragma once
 // Reading the first worksheet of a spreadsheet file a user chose: cell (row,
 // column) gives the cell's text as the user reads it in the sheet. The file's
-// content decides how it is read, not its extension: .xls (BIFF) through
-// libfreexl, .xlsx and .ods through minizip and QXmlStreamReader, anything
+// content decides how it is read, not its extension: .xls (BIFF8) by our own
+// reader, .xlsx and .ods through minizip and QXmlStreamReader, anything
 // else that is text as .csv (";" or "," as separator, UTF-8 with or without a
 // byte order mark, Windows-1254 otherwise).
 //
@@ -51,12 +51,20 @@ public:
     static constexpr int kMaxCellChars = 1000000;
 
     // Rows and columns are numbered from 1, as the sheet shows them; outside the
-    // sheet the text is empty.
+    // sheet the text is empty. A number cell gives its bare value ("3223213213", "0,2").
     QString cell(int row, int column) const;
+    // The cell as the sheet shows it: a number through its format ("03223213213",
+    // "1.234,50", "20%"); the same as cell() for every other cell.
+    QString shown(int row, int column) const;
     // The last row and column holding a cell (0 for an empty sheet).
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columnCount; }
     bool isEmpty() const { return m_cells.isEmpty(); }
+    // The decimal mark of the sheet's number texts when the file decides it: ',' in the
+    // readers' own number texts, '.' in a CSV file separated by ','; null when each
+    // column's values must tell (a CSV file of one column).
+    QChar decimalMark() const { return m_decimalMark; }
+    void setDecimalMark(QChar mark) { m_decimalMark = mark; }
     qint64 cellCount() const { return m_cells.size(); }
 
     // Building (rows and columns from 1). Empty texts are not kept; a second cell at
@@ -71,6 +79,9 @@ public:
     };
     Text keep(const QString &text);
     void add(int row, int column, Text text);
+    // A number cell: its bare value and what its format shows (kept only when they differ).
+    void add(int row, int column, const QString &value, const QString &shown);
+    void add(int row, int column, Text value, Text shown);
     // Called once after the last add().
     void finish();
 
@@ -82,9 +93,17 @@ private:
         quint32 start;
         quint32 length;
     };
+    static bool before(const Entry &a, const Entry &b)
+    {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    }
+    static void sortKeepingLast(QVector<Entry> &entries);
+    static const Entry *find(const QVector<Entry> &entries, int row, int column);
     QVector<Entry> m_cells;
+    QVector<Entry> m_shown; // number cells whose format shows them otherwise, in the same order
     QString m_text;
     QVector<qint32> m_rowStart; // index in m_cells of each row's first cell, one more at the end
+    QChar m_decimalMark = QLatin1Char(',');
     int m_rowCount = 0;
     int m_columnCount = 0;
     bool m_ordered = true;
@@ -109,10 +128,8 @@ SheetFormat detectFormat(const QByteArray &head, const QString &path);
 
 // The readers behind readWorksheet, on the file's bytes or path. They throw ReadError
 // with a sentence that does not yet name the file; readWorksheet adds the name.
-// .xls: on POSIX systems libfreexl runs in a child process (it over-reads on crafted files).
+Worksheet readXls(const QByteArray &bytes, const ReadProgress &progress = {});
 Worksheet readXlsFile(const QString &path, const ReadProgress &progress = {});
-// The same within this process, for the child and for fuzzing the library itself.
-Worksheet readXlsFileInProcess(const QString &path, const ReadProgress &progress = {});
 // .xlsx or .ods, told apart by the parts the archive holds.
 Worksheet readZipped(const QByteArray &bytes, const ReadProgress &progress = {});
 Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress = {});
@@ -136,8 +153,6 @@ QString time(double serial);
 enum class FormatKind { Number, Date, DateTime, Time };
 // What a number format code shows ("dd.mm.yyyy" a date, "h:mm" a time, "#,##0.00" a number).
 FormatKind formatKind(const QString &code);
-// The same for the number formats every spreadsheet knows by number.
-FormatKind builtInFormatKind(int id);
 } // namespace celltext
 
 } // namespace sheet

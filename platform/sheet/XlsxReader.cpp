@@ -2,6 +2,7 @@
 // names its sheets and their parts, the shared strings hold most texts, the
 // styles say which numbers are dates.
 
+#include "NumberFormat.h"
 #include "SheetReader.h"
 #include "ZipPackage.h"
 
@@ -191,13 +192,13 @@ int formatId(const QXmlStreamAttributes &a)
     return id;
 }
 
-// What each cell style (the s attribute of a cell) shows its number as.
-QVector<FormatKind> readStyles(ZipPackage &zip, const QString &part)
+// The number format of each cell style (the s attribute of a cell).
+QVector<NumberFormat> readStyles(ZipPackage &zip, const QString &part)
 {
-    QVector<FormatKind> styles;
+    QVector<NumberFormat> styles;
     if (!zip.has(part))
         return styles;
-    QHash<int, FormatKind> custom;
+    QHash<int, NumberFormat> custom;
     zip.readXml(part, [&](QXmlStreamReader &xml) {
         bool inCellXfs = false;
         while (!xml.atEnd()) {
@@ -208,12 +209,12 @@ QVector<FormatKind> readStyles(ZipPackage &zip, const QString &part)
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
-                custom.insert(formatId(a), celltext::formatKind(a.value(QLatin1String("formatCode")).toString()));
+                custom.insert(formatId(a), NumberFormat(a.value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = formatId(a);
-                styles.append(custom.contains(id) ? custom.value(id) : celltext::builtInFormatKind(id));
+                styles.append(custom.contains(id) ? custom.value(id) : NumberFormat::builtIn(id));
                 if (styles.size() > 1000000)
                     throw ReadError(QStringLiteral("Dosya bozuk: biçim tablosu geçersiz."));
             }
@@ -250,30 +251,6 @@ bool parseReference(QStringView ref, int *row, int *column)
     return r > 0;
 }
 
-// The text of a number cell; empty when the value is no finite number.
-QString numberText(const QString &value, FormatKind kind, bool date1904)
-{
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return {};
-    QString text;
-    switch (kind) {
-    case FormatKind::Date:
-        text = celltext::date(number, date1904, false);
-        break;
-    case FormatKind::DateTime:
-        text = celltext::date(number, date1904, true);
-        break;
-    case FormatKind::Time:
-        text = celltext::time(number);
-        break;
-    case FormatKind::Number:
-        break;
-    }
-    return text.isEmpty() ? celltext::number(number) : text;
-}
-
 // An ISO 8601 date of a t="d" cell as dd.MM.yyyy (with the time when it has one).
 QString isoDateText(const QString &value)
 {
@@ -298,7 +275,8 @@ Worksheet readXlsxPackage(ZipPackage &zip)
     const Workbook book = readWorkbook(zip);
     Worksheet sheet;
     const QVector<Worksheet::Text> strings = readSharedStrings(zip, book.stringsPart, sheet);
-    const QVector<FormatKind> styles = readStyles(zip, book.stylesPart);
+    const QVector<NumberFormat> styles = readStyles(zip, book.stylesPart);
+    const NumberFormat general;
 
     zip.readXml(book.sheetPart, [&](QXmlStreamReader &xml) {
         int row = 0;
@@ -390,9 +368,19 @@ Worksheet readXlsxPackage(ZipPackage &zip)
             } else if (type == QLatin1String("d")) {
                 text = isoDateText(value);
             } else if (!value.trimmed().isEmpty()) {
-                text = numberText(value, styles.isEmpty() ? FormatKind::Number : styles.at(style), book.date1904);
-                if (text.isEmpty())
+                bool ok = false;
+                const double number = value.trimmed().toDouble(&ok);
+                if (!ok || !std::isfinite(number))
                     throw damagedCell(QStringLiteral("number \"%1\"").arg(value.left(40)));
+                const NumberFormat &format = styles.isEmpty() ? general : styles.at(style);
+                const QString bare = celltext::number(number);
+                if (format.kind() == FormatKind::Number) {
+                    sheet.add(cellRow, cellColumn, bare, format.isGeneral() ? bare : format.show(number, book.date1904));
+                    continue;
+                }
+                text = format.show(number, book.date1904);
+                if (text.isEmpty())
+                    text = bare;
             } else if (hasInline) {
                 text = inlineText;
             }

@@ -25,7 +25,8 @@ std::optional<QString> integerDigits(QStringView s)
     if (!s.contains(u'.'))
         return allDigits(s) ? std::optional<QString>(s.toString()) : std::nullopt;
     const auto groups = s.split(u'.');
-    if (groups.front().size() > 3 || !allDigits(groups.front()))
+    // "0.125" is no grouped number: a first group never starts with a zero.
+    if (groups.front().size() > 3 || !allDigits(groups.front()) || groups.front().startsWith(u'0'))
         return std::nullopt;
     QString digits = groups.front().toString();
     for (qsizetype i = 1; i < groups.size(); ++i) {

@@ -1,6 +1,5 @@
 // Any file's bytes through sheet::readWorksheet, the way the import windows open
-// a file: the content decides the reader (.xls through libfreexl in a child
-// process, .xlsx and .ods through minizip and the XML stream reader, anything
+// a file: the content decides the reader (.xls our own BIFF8 reader, .xlsx and .ods through minizip and the XML stream reader, anything
 // else as .csv). Every outcome is a sheet within the limits or a ReadError naming
 // the file; an archive made to unpack to gigabytes must be refused before it
 // takes the memory (run with -rss_limit_mb).
@@ -12,25 +11,11 @@
 #include <QFile>
 #include <QString>
 
-#include <sanitizer/common_interface_defs.h>
-
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace {
-
-// The .xls reader forks a child for libfreexl, which may hit the library's known fault
-// there. The child then just dies (the program sees a damaged file); it must not write
-// the input down as a finding of this harness, as the fuzzer's handlers it inherits would.
-void quietChild()
-{
-    __sanitizer_set_death_callback(nullptr);
-    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-        std::signal(signal, SIG_DFL);
-}
 
 QString scratchFile()
 {
@@ -39,12 +24,6 @@ QString scratchFile()
     return path;
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    pthread_atfork(nullptr, nullptr, quietChild);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -63,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(ws.cellCount() <= Worksheet::kMaxCells);
         for (int r = 0; r <= ws.rowCount() + 1 && r < 50; ++r)
             for (int c = 0; c <= ws.columnCount() + 1 && c < 50; ++c)
-                FUZZ_CHECK(ws.cell(r, c).size() <= Worksheet::kMaxCellChars);
+                FUZZ_CHECK(ws.cell(r, c).size() <= Worksheet::kMaxCellChars
+                           && ws.shown(r, c).size() <= Worksheet::kMaxCellChars);
     } catch (const sheet::ReadError &e) {
         FUZZ_CHECK(e.sentence().contains(scratchFile()));
     }

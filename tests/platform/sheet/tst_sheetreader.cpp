@@ -1,6 +1,7 @@
 // The spreadsheet readers on the committed samples (samples/: .xls from our own
 // writer, the others from make_samples.py) and on damaged files made here.
 
+#include "NumberFormat.h"
 #include "Sheet.h"
 #include "SheetReader.h"
 #include "XmlGuard.h"
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void daySerials();
     void formatKinds_data();
     void formatKinds();
+    void numberFormatsShowAsTheSheet_data();
+    void numberFormatsShowAsTheSheet();
     void badFilesAreNamedInTurkish_data();
     void badFilesAreNamedInTurkish();
     void progressCanStopReading_data();
@@ -165,7 +168,7 @@ void TestSheetReader::cellTypes_data()
     add("types.xlsx", 3, 2, QStringLiteral("12,5"), "decimal");
     add("types.xlsx", 4, 2, QStringLiteral("29.02.2024"), "built-in date format");
     add("types.xlsx", 5, 2, QStringLiteral("31.12.2023 23:59:58"), "custom date and time format");
-    add("types.xlsx", 6, 2, QStringLiteral("13:45:00"), "time");
+    add("types.xlsx", 6, 2, QStringLiteral("13:45"), "time without seconds");
     add("types.xlsx", 7, 2, QStringLiteral("DOĞRU"), "boolean");
     add("types.xlsx", 8, 2, QStringLiteral("Satır içi"), "inline rich text");
     add("types.xlsx", 9, 2, QStringLiteral("ANKARA"), "formula text");
@@ -182,7 +185,7 @@ void TestSheetReader::cellTypes_data()
     add("types.ods", 3, 2, QStringLiteral("12,5"), "decimal");
     add("types.ods", 4, 2, QStringLiteral("29.02.2024"), "date");
     add("types.ods", 5, 2, QStringLiteral("31.12.2023 23:59:58"), "date and time");
-    add("types.ods", 6, 2, QStringLiteral("13:45:00"), "time");
+    add("types.ods", 6, 2, QStringLiteral("13:45"), "time without seconds");
     add("types.ods", 7, 2, QStringLiteral("DOĞRU"), "boolean");
     add("types.ods", 8, 2, QStringLiteral("1234,5"), "currency");
     add("types.ods", 9, 2, QStringLiteral("0,18"), "percentage");
@@ -341,6 +344,51 @@ void TestSheetReader::formatKinds()
     QFETCH(QString, code);
     QFETCH(int, kind);
     QCOMPARE(int(sheet::celltext::formatKind(code)), kind);
+}
+
+void TestSheetReader::numberFormatsShowAsTheSheet_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("general") << "General" << 0.1 + 0.2 << "0,3";
+    QTest::newRow("phone padded") << "00000000000" << 3223213213.0 << "03223213213";
+    QTest::newRow("tax number padded") << "0000000000" << 123456789.0 << "0123456789";
+    QTest::newRow("longer than the padding") << "000" << 123456.0 << "123456";
+    QTest::newRow("spaced phone") << "0\\ 000\\ 000\\ 00\\ 00" << 5325554040.0 << "0 532 555 40 40";
+    QTest::newRow("quoted spaces") << "0\" \"000" << 5040.0 << "5 040";
+    QTest::newRow("two decimals") << "0.00" << 7.0 << "7,00";
+    QTest::newRow("rounds half away from zero") << "0.00" << 1.005 << "1,01";
+    QTest::newRow("negative rounds away") << "0.00" << -2.675 << "-2,68";
+    QTest::newRow("thousands") << "#,##0.00" << 1234.5 << "1.234,50";
+    QTest::newRow("millions") << "#,##0" << 1234567.0 << "1.234.567";
+    QTest::newRow("below a thousand") << "#,##0" << 12.0 << "12";
+    QTest::newRow("optional decimals") << "#,##0.##" << 2.5 << "2,5";
+    QTest::newRow("no integer digit") << "#.00" << 0.5 << ",50";
+    QTest::newRow("scaled by thousands") << "#,##0," << 1234567.0 << "1.235";
+    QTest::newRow("percent") << "0%" << 0.2 << "20%";
+    QTest::newRow("percent rounding") << "0%" << 0.185 << "19%";
+    QTest::newRow("percent decimals") << "0.00%" << 0.0825 << "8,25%";
+    QTest::newRow("currency after") << "#,##0.00\\ [$₺-41F]" << 1500.0 << "1.500,00 ₺";
+    QTest::newRow("literal text") << "0\" adet\"" << 12.0 << "12 adet";
+    QTest::newRow("negative section") << "#,##0.00;(#,##0.00)" << -1234.5 << "(1.234,50)";
+    QTest::newRow("zero section") << "0;-0;\"yok\"" << 0.0 << "yok";
+    QTest::newRow("accounting padding trimmed") << "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"?\?_);_(@_)" << 99.5 << "99,50";
+    QTest::newRow("colour ignored") << "[Red]0.0" << 3.14 << "3,1";
+    QTest::newRow("scientific falls back") << "0.00E+00" << 12345.0 << "12345";
+    QTest::newRow("fraction falls back") << "# ?/?" << 1.5 << "1,5";
+    QTest::newRow("date") << "dd.mm.yyyy" << 45366.0 << "15.03.2024";
+    QTest::newRow("date and time without seconds") << "DD.MM.YYYY HH:MM" << 45366.6041666667 << "15.03.2024 14:30";
+    QTest::newRow("date and time with seconds") << "dd.mm.yyyy hh:mm:ss" << 45366.6041666667 << "15.03.2024 14:30:00";
+    QTest::newRow("time without seconds") << "h:mm" << 0.5729166666666666 << "13:45";
+}
+
+void TestSheetReader::numberFormatsShowAsTheSheet()
+{
+    QFETCH(QString, code);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QCOMPARE(sheet::NumberFormat(code).show(value, false), shown);
 }
 
 void TestSheetReader::badFilesAreNamedInTurkish_data()
