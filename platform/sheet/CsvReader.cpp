@@ -19,7 +19,7 @@ namespace {
 
 // How many of one separator each line holds outside quotes, for the first lines
 // that hold any; the file's separator is the one every line holds as often. Null
-// when no line holds either: a file of one column.
+// when no line holds either (a file of one column).
 QChar detectSeparator(const QString &text)
 {
     constexpr int kSampleLines = 50;
@@ -71,8 +71,8 @@ Worksheet readCsv(const QByteArray &bytes, const ReadProgress &progress)
     const QChar separator = found.isNull() ? QLatin1Char(';') : found;
     Worksheet sheet;
     // A file separated by "," cannot write "," as its decimal mark; one separated by ";" is
-    // written where "," is the decimal mark. A file of one column leaves it to its values.
-    sheet.setDecimalMark(found.isNull() ? QChar() : found == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+    // written where "," is the decimal mark.
+    sheet.setDecimalMark(found == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
     int row = 1, column = 1;
     QString field;
     bool quoted = false;     // inside a quoted field

@@ -143,8 +143,9 @@ NumberFormat NumberFormat::builtIn(int id)
         {6, QStringLiteral("#,##0;-#,##0")},
         {7, QStringLiteral("#,##0.00;-#,##0.00")},
         {8, QStringLiteral("#,##0.00;-#,##0.00")},
-        {9, QStringLiteral("0%")},
-        {10, QStringLiteral("0.00%")},
+        // A Turkish computer puts the percent sign first in the built-in formats.
+        {9, QStringLiteral("%0")},
+        {10, QStringLiteral("%0.00")},
         {11, QStringLiteral("0.00E+00")},
         {12, QStringLiteral("# ?/?")},
         {13, QStringLiteral("# ?\?/?\?")},

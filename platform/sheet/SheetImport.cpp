@@ -85,32 +85,6 @@ QString timesHundred(const QString &number)
     return sign + integer + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
 }
 
-// What a number text's marks say of its decimal mark.
-enum class MarkReading { None, Point, Comma, Either };
-
-MarkReading readMarks(QStringView text)
-{
-    const qsizetype point = text.lastIndexOf(u'.'), comma = text.lastIndexOf(u',');
-    if (point < 0 && comma < 0)
-        return MarkReading::None;
-    if (point >= 0 && comma >= 0)
-        return point > comma ? MarkReading::Point : MarkReading::Comma; // the last one is the decimal mark
-    const QChar mark = point >= 0 ? QLatin1Char('.') : QLatin1Char(',');
-    const MarkReading asDecimal = point >= 0 ? MarkReading::Point : MarkReading::Comma;
-    const MarkReading asGroups = point >= 0 ? MarkReading::Comma : MarkReading::Point;
-    if (text.count(mark) > 1)
-        return asGroups; // "1.234.567": only groups repeat
-    const qsizetype at = point >= 0 ? point : comma;
-    QStringView before = text.left(at);
-    if (before.startsWith(u'-') || before.startsWith(u'+'))
-        before = before.mid(1);
-    // Three digits after a first group of one to three that is not a zero: a thousands
-    // separator as much as a decimal mark ("1.500", "2,250").
-    if (text.size() - at - 1 != 3 || before.isEmpty() || before.size() > 3 || before.startsWith(u'0'))
-        return asDecimal;
-    return MarkReading::Either;
-}
-
 // A number field's text without a percent sign: "%20", "20%", "20 %" → "20".
 QString withoutPercent(const QString &text, bool *hadPercent)
 {
@@ -121,45 +95,6 @@ QString withoutPercent(const QString &text, bool *hadPercent)
     else if (t.endsWith(QLatin1Char('%')))
         t.chop(1);
     return t.trimmed();
-}
-
-// The decimal mark of a number field's texts: the file's, or else the one all of the
-// column's values agree on. A column whose values could be read either way, or whose
-// values disagree, is refused at the first value that does not decide it.
-QChar decimalMark(const Worksheet &sheet, const ImportPlan &plan, const ImportField &field, int decidingColumn)
-{
-    if (!sheet.decimalMark().isNull())
-        return sheet.decimalMark();
-    MarkReading decided = MarkReading::None;
-    int firstEither = 0;
-    QString eitherText;
-    for (int r = plan.firstRow; r <= plan.lastRow && r <= sheet.rowCount(); ++r) {
-        if (sheet.cell(r, decidingColumn).isEmpty())
-            continue;
-        bool percent = false;
-        const QString text = withoutPercent(sheet.cell(r, field.sheetColumn), &percent);
-        const MarkReading reading = readMarks(text);
-        if (reading == MarkReading::Either) {
-            if (!firstEither) {
-                firstEither = r;
-                eitherText = text;
-            }
-        } else if (reading != MarkReading::None) {
-            if (decided != MarkReading::None && reading != decided)
-                throw ImportRowError(r, field.sheetColumn,
-                                     QStringLiteral("%1 değerinde ondalık ayıracı sütunun önceki değerlerinden farklı: \"%2\". "
-                                                    "Sütundaki sayılar hep aynı ondalık ayıracıyla yazılmalı.")
-                                         .arg(where(r, field.sheetColumn, field), text.left(60)));
-            decided = reading;
-        }
-    }
-    if (decided == MarkReading::None && firstEither)
-        throw ImportRowError(firstEither, field.sheetColumn,
-                             QStringLiteral("%1 değeri iki türlü okunabiliyor: \"%2\" (nokta ya da virgül binlik ayıracı mı, "
-                                            "ondalık ayıracı mı belli değil). Sayıyı ayıraçsız ya da ondalık ayıracı virgül "
-                                            "olarak yazıp yeniden deneyin.")
-                                 .arg(where(firstEither, field.sheetColumn, field), eitherText.left(60)));
-    return decided == MarkReading::Point ? QLatin1Char('.') : QLatin1Char(',');
 }
 
 // A number text in the form the program reads ("1.234,5"): a "." decimal mark and ","
@@ -186,12 +121,23 @@ QVariant cellValue(const CellTexts &cell, QChar mark, const ImportField &field, 
         return readCell(cell.shown, cell.shown, field, maxLength, row);
     // A number the sheet shows as a percentage ("20%" for 0,2) is the number the person reads: 20.
     QString text;
-    bool percent = false;
+    bool percent = false; // a text "20%" or "%20" reads as 20 either way
     if (cell.shown != cell.value && cell.shown.contains(QLatin1Char('%')))
         text = timesHundred(cell.value);
     else
         text = withProgramMarks(withoutPercent(cell.value, &percent), mark);
-    const QVariant value = readCell(text, cell.shown, field, maxLength, row);
+    QVariant value;
+    try {
+        value = readCell(text, cell.shown, field, maxLength, row);
+    } catch (const ImportRowError &e) {
+        if (mark != QLatin1Char('.'))
+            throw;
+        // The reader's own hint speaks of "," decimals; this file writes them the other way.
+        throw ImportRowError(row, field.sheetColumn,
+                             QStringLiteral("%1 değeri bir sayı olarak okunamadı: \"%2\". Bu dosyada ondalık ayıracı "
+                                            "nokta, binlik ayıracı virgüldür (1,234.56).")
+                                 .arg(where(row, field.sheetColumn, field), cell.shown.left(60)));
+    }
     if (field.check && value.isValid()) {
         const QString refusal = field.check(value);
         if (!refusal.isEmpty())
@@ -278,10 +224,6 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
     }
     const int decidingColumn = plan.fields.value(plan.decidingField).sheetColumn;
     const int lastRow = std::min(plan.lastRow, sheet.rowCount());
-    QVector<QChar> marks(plan.fields.size());
-    for (const int f : std::as_const(used))
-        if (plan.fields.at(f).kind != ImportField::Kind::Text)
-            marks[f] = decimalMark(sheet, plan, plan.fields.at(f), decidingColumn);
     const auto rowValues = [&](int r) {
         QVector<QVariant> values;
         values.reserve(columns.size());
@@ -289,7 +231,7 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
             values << plan.fixedValue;
         for (const int f : std::as_const(used)) {
             const ImportField &field = plan.fields.at(f);
-            values << cellValue(texts(sheet, r, field), marks.at(f), field, lengths.value(field.column.toUpper()), r);
+            values << cellValue(texts(sheet, r, field), sheet.decimalMark(), field, lengths.value(field.column.toUpper()), r);
         }
         return values;
     };

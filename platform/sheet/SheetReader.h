@@ -60,9 +60,8 @@ public:
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columnCount; }
     bool isEmpty() const { return m_cells.isEmpty(); }
-    // The decimal mark of the sheet's number texts when the file decides it: ',' in the
-    // readers' own number texts, '.' in a CSV file separated by ','; null when each
-    // column's values must tell (a CSV file of one column).
+    // The decimal mark of the sheet's number texts: ',' in the readers' own number texts
+    // and in a CSV file separated by ';', '.' in a CSV file separated by ','.
     QChar decimalMark() const { return m_decimalMark; }
     void setDecimalMark(QChar mark) { m_decimalMark = mark; }
     qint64 cellCount() const { return m_cells.size(); }

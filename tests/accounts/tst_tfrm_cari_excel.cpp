@@ -150,6 +150,48 @@ private Q_SLOTS:
         QVERIFY(!q.next());
     }
 
+    // An account list saved by LibreOffice and Gnumeric imports as the office program shows
+    // it: titles and codes that are formulas arrive with their results (no row dropped for
+    // an "empty" title), phones and tax numbers keep their format's leading zeros and
+    // spaces, a computed note and a date-time without seconds arrive as shown.
+    void officeFilesImportAsShown_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *suffix : {".xls", ".xlsx", ".ods", "_tr.csv", "_gnumeric.xls", "_gnumeric.xlsx"})
+            QTest::newRow(suffix) << QStringLiteral("accounts_formulas") + QString::fromLatin1(suffix);
+    }
+    void officeFilesImportAsShown()
+    {
+        QFETCH(QString, file);
+        ui::MessageRecorder messages;
+        answerFileDialog(QStringLiteral(OFFICE_DIR "/") + file);
+        TFrm_Cari_Excel w;
+        chooseGroup(w, 3);
+        // Title D, code A, note (address) G, phone E, tax number F.
+        setColumns(w, {4, 1, -1, -1, 7, -1, -1, -1, 5, -1, -1, -1, -1, 6});
+        w.cxSpinEdit17->setValue(2);
+        w.cxSpinEdit18->setValue(5);
+        w.cxButton1Click();
+        QVERIFY2(messages.last().text.contains(QStringLiteral("4 cari kart eklendi")), qPrintable(messages.last().text));
+        QVERIFY2(!messages.last().text.contains(QStringLiteral("atlandı")), qPrintable(messages.last().text));
+        Query q(dm()->IBTransaction1, QStringLiteral("select UNVANI, CARI_KODU, TEL_NO_1, VERGI_NO, ADRES_1 from CARI_KART order by ID"));
+        const QList<QStringList> expected{
+            {"Şahin Öztürk", "C001", "03223213213", "0123456789", "DOĞRU"},
+            {"İlkay Işık", "00042", "05325554040", "1234567890", QString()},
+            {"Çağrı Ünal", "C009-X", "0 532 555 40 40", "12345678901", "333,333333333333"},
+            {"Gülşen Ağaoğlu", "C004", "2125550101", "9876543210", "15.03.2024 14:30"},
+        };
+        bool more = q.open();
+        for (const QStringList &row : expected) {
+            QVERIFY(more);
+            for (int c = 0; c < row.size(); ++c)
+                if (!row.at(c).isNull()) // the error cell of row 2 reads as each program names it
+                    QCOMPARE(q.value(c).toString(), row.at(c));
+            more = q.next();
+        }
+        QVERIFY(!more);
+    }
+
     // Each of the sixteen fields takes the cell of its own column (İl → IL, İlçe → ILCE).
     void everyFieldTakesItsColumn()
     {

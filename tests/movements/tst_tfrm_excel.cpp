@@ -9,6 +9,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetImportUi.h"
 
+#include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -171,6 +172,135 @@ private Q_SLOTS:
         w.cxButton1Click();
         QVERIFY2(messages.last().text.contains(QStringLiteral("1 stok kartı eklendi")), qPrintable(messages.last().text));
         QCOMPARE(m_company->committed(QStringLiteral("select cast(BIRIM_FIYAT as varchar(30)) from STOK_KART")).toString(), stored);
+    }
+
+    // A CSV file's separator tells its decimal mark: "," separated files write "0.125" and
+    // "1,234.56", ";" separated ones "1.500" and "2,25". A number that does not fit the
+    // file's mark is refused, naming its row and column, rather than read another way.
+    void csvDecimalMarkFollowsTheSeparator_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("prices");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("English settings")
+            << QByteArray("S001,Çay,18,Adet,0.125,a\nS002,Un,18,Kg,2.250,\nS003,Tuz,8,Kg,\"1,234.56\",\nS004,Su,8,Lt,45.9,\n")
+            << QStringList{"0.125000", "2.250000", "1234.560000", "45.900000"} << QString();
+        QTest::newRow("Turkish settings") << QByteArray("S001;Çay;18;Adet;1.500;a\nS002;Un;18;Kg;2,25;\n")
+                                          << QStringList{"1500.000000", "2.250000"} << QString();
+        QTest::newRow("point decimals in a Turkish file") << QByteArray("S001;Çay;18;Adet;45.9;a\n") << QStringList()
+                                                          << "1. satırın E (5) sütunundaki \"Birim Fiyat\"";
+        QTest::newRow("a zero before a group") << QByteArray("S001;Çay;18;Adet;0.125;a\n") << QStringList()
+                                               << "1. satırın E (5) sütunundaki \"Birim Fiyat\"";
+        QTest::newRow("comma decimals in an English file")
+            << QByteArray("S001,Çay,18,Adet,\"45,9\",a\n") << QStringList()
+            << "\"45,9\". Bu dosyada ondalık ayıracı nokta, binlik ayıracı virgüldür";
+    }
+    void csvDecimalMarkFollowsTheSeparator()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, prices);
+        QFETCH(QString, refusal);
+        const QString path = m_dir.filePath(QStringLiteral("fiyat.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(csv);
+        file.close();
+        ui::MessageRecorder messages;
+        answerFileDialog(path);
+        TFrm_Excel w;
+        w.cxSpinEdit8->setValue(4);
+        w.cxButton1Click();
+        if (!refusal.isEmpty()) {
+            QVERIFY2(messages.last().text.contains(refusal), qPrintable(messages.last().text));
+            QCOMPARE(cards(), 0);
+            return;
+        }
+        QStringList stored;
+        Query q(dm()->IBTransaction1, QStringLiteral("select cast(BIRIM_FIYAT as varchar(30)) from STOK_KART order by STOK_KODU"));
+        for (bool more = q.open(); more; more = q.next())
+            stored << q.value(0).toString();
+        QCOMPARE(stored, prices);
+    }
+
+    // Cells read as the sheet shows them: a VAT rate formatted as a percentage (0,2 shown
+    // "20%") or written "20%" / "%8" is 20 / 8; a number in a text field keeps its format's
+    // zeros; a price keeps its value whatever its format shows. The same in .xls and .xlsx.
+    void formattedCellsReadAsShown_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("xls") << "xls";
+        QTest::newRow("xlsx") << "xlsx";
+    }
+    void formattedCellsReadAsShown()
+    {
+        QFETCH(QString, suffix);
+        sheet::Table table;
+        table.headers = {QStringLiteral("Kod"), QStringLiteral("Ad"), QStringLiteral("Kdv"), QStringLiteral("Birim"),
+                         QStringLiteral("Fiyat"), QStringLiteral("Raf")};
+        table.rows = {
+            {QStringLiteral("S001"), QStringLiteral("Çay"), 0.2, QStringLiteral("Adet"), 1234.5, 7},
+            {QStringLiteral("S002"), QStringLiteral("Un"), QStringLiteral("20%"), QStringLiteral("Kg"), 1.0 / 3, 42},
+            {QStringLiteral("S003"), QStringLiteral("Tuz"), QStringLiteral("%8"), QStringLiteral("Kg"), 3, 0},
+            {QStringLiteral("S004"), QStringLiteral("Su"), 0.01, QStringLiteral("Lt"), 0.5, 123456},
+        };
+        table.numberFormats = {QString(), QString(), QStringLiteral("0%"), QString(), QStringLiteral("#,##0.00"),
+                               QStringLiteral("00000")};
+        const QString path = m_dir.filePath(QStringLiteral("bicimli.") + suffix);
+        sheet::writeFile(path, table);
+        ui::MessageRecorder messages;
+        answerFileDialog(path);
+        TFrm_Excel w;
+        w.cxSpinEdit7->setValue(2);
+        w.cxSpinEdit8->setValue(4);
+        w.cxButton1Click();
+        QVERIFY2(messages.last().text.contains(QStringLiteral("4 stok kartı eklendi")), qPrintable(messages.last().text));
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S001' and KDV = 20 and BIRIM_FIYAT = 1234.5 and OZEL_ALAN = '00007'")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S002' and KDV = 20 and BIRIM_FIYAT = 0.333333 and OZEL_ALAN = '00042'")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S003' and KDV = 8 and BIRIM_FIYAT = 3 and OZEL_ALAN = '00000'")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'S004' and KDV = 1 and OZEL_ALAN = '123456'")), 1);
+    }
+
+    // A stock list saved by LibreOffice and Gnumeric in every format imports as the office
+    // program shows it: computed prices rounded to the card's places, VAT rates shown as
+    // percentages read as 20, zero-padded codes kept, a too long formula text refused by name.
+    void officeFilesImportAsShown_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *suffix : {".xls", ".xlsx", ".ods", "_tr.csv", "_en.csv", "_gnumeric.xls", "_gnumeric.xlsx"})
+            QTest::newRow(suffix) << QStringLiteral("stock_formulas") + QString::fromLatin1(suffix);
+    }
+    void officeFilesImportAsShown()
+    {
+        QFETCH(QString, file);
+        ui::MessageRecorder messages;
+        answerFileDialog(QStringLiteral(OFFICE_DIR "/") + file);
+        // The window reads rows "first" to "count + 1".
+        const auto importRows = [](int first, int last) {
+            TFrm_Excel w;
+            w.cxSpinEdit7->setValue(first);
+            w.cxSpinEdit8->setValue(last - 1);
+            w.cxButton1Click();
+        };
+        // Row 5's name is a formula of 333 characters; the card keeps 150.
+        importRows(2, 7);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("5. satırın B (2) sütunundaki \"Stok Adı\" değeri en fazla 150 karakter")),
+                 qPrintable(messages.last().text));
+        QCOMPARE(cards(), 0);
+        importRows(2, 4);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("3 stok kartı eklendi")), qPrintable(messages.last().text));
+        importRows(6, 7);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("2 stok kartı eklendi")), qPrintable(messages.last().text));
+        QCOMPARE(cards(), 5);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = '00123' and STOK_ADI = 'Çay Bardağı' and KDV = 20 and BIRIM = 'ADET' "
+                                      "and BIRIM_FIYAT = 0.333333")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'A-1' and STOK_ADI = '00123-X' and KDV = 20 and BIRIM_FIYAT = 333.333333")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = '001001' and STOK_ADI = 'Şeker Küp' and KDV = 18 and BIRIM_FIYAT = 0.4")), 1);
+        // Text fields take what the sheet shows, in the language it was saved in.
+        const bool english = file.contains(QLatin1String("_en"));
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = '001001' and OZEL_ALAN = '%1'").arg(english ? "7.00" : "7,00")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = '00123' and OZEL_ALAN = '%1'").arg(english ? "FALSE" : "YANLIŞ")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'İ-7' and KDV = 1 and BIRIM_FIYAT = 0.125")), 1);
+        QCOMPARE(cards(QStringLiteral("STOK_KODU = 'Z-9' and KDV = 100 and BIRIM_FIYAT = 45.9")), 1);
     }
 
     // The public entry shows the window modally; Escape closes it and nothing is read.

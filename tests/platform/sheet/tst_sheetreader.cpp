@@ -122,6 +122,8 @@ private Q_SLOTS:
     void formatKinds();
     void numberFormatsShowAsTheSheet_data();
     void numberFormatsShowAsTheSheet();
+    void officeFilesReadAsTheOfficeProgramShows_data();
+    void officeFilesReadAsTheOfficeProgramShows();
     void badFilesAreNamedInTurkish_data();
     void badFilesAreNamedInTurkish();
     void progressCanStopReading_data();
@@ -389,6 +391,72 @@ void TestSheetReader::numberFormatsShowAsTheSheet()
     QFETCH(double, value);
     QFETCH(QString, shown);
     QCOMPARE(sheet::NumberFormat(code).show(value, false), shown);
+}
+
+// Files saved by LibreOffice and Gnumeric (office/, remade by make_office_samples.sh) read
+// cell by cell as LibreOffice shows them with Turkish settings (the .shown.tsv files):
+// formula results in every format, zero-padded numbers, percentages, long formula texts.
+// Two differences are ours on purpose: a boolean reads "DOĞRU"/"YANLIŞ" in every format
+// (LibreOffice shows an .xls boolean as 1 or 0), and an error keeps the code the file
+// holds ("#DIV/0!"), which each office program translates its own way.
+void TestSheetReader::officeFilesReadAsTheOfficeProgramShows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("oracle");
+    for (const char *book : {"accounts_formulas", "stock_formulas"}) {
+        for (const char *suffix : {".xls", ".xlsx", ".ods", "_tr.csv", "_gnumeric.xls", "_gnumeric.xlsx"}) {
+            const QString file = QString::fromLatin1(book) + QString::fromLatin1(suffix);
+            QTest::newRow(qPrintable(file)) << file << QString::fromLatin1(book);
+        }
+    }
+}
+
+void TestSheetReader::officeFilesReadAsTheOfficeProgramShows()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, oracle);
+    const auto readOracle = [](const QString &name) {
+        QHash<QString, QString> cells;
+        QFile f(QStringLiteral(OFFICE_DIR "/") + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return cells;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab > 0)
+                cells.insert(QString::fromUtf8(line.left(tab)),
+                             QString::fromUtf8(line.mid(tab + 1)).replace(QLatin1String("\\n"), QLatin1String("\n")));
+        }
+        return cells;
+    };
+    const QHash<QString, QString> base = readOracle(oracle + QStringLiteral(".shown.tsv"));
+    QHash<QString, QString> expected = readOracle(file + QStringLiteral(".shown.tsv"));
+    if (expected.isEmpty())
+        expected = base;
+    QVERIFY(!expected.isEmpty());
+    const QHash<QString, QString> errorCodes{{QStringLiteral("#BÖLÜ/0!"), QStringLiteral("#DIV/0!")},
+                                             {QStringLiteral("#YOK"), QStringLiteral("#N/A")}};
+    // An .ods or .csv file holds the error's shown text; an .xls or .xlsx file its code.
+    const bool errorCode = file.endsWith(QLatin1String(".xls")) || file.endsWith(QLatin1String(".xlsx"));
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QString baseText = base.value(it.key());
+        if (baseText == QStringLiteral("DOĞRU") || baseText == QStringLiteral("YANLIŞ"))
+            it.value() = baseText;
+        if (errorCode)
+            it.value() = errorCodes.value(it.value(), it.value());
+    }
+
+    const sheet::Worksheet ws = sheet::readWorksheet(QStringLiteral(OFFICE_DIR "/") + file);
+    int filled = 0;
+    for (int r = 1; r <= ws.rowCount(); ++r) {
+        for (int c = 1; c <= ws.columnCount(); ++c) {
+            const QString name = sheet::cellName(r, c);
+            const QString shown = ws.shown(r, c);
+            filled += !shown.isEmpty();
+            QVERIFY2(shown == expected.value(name),
+                     qPrintable(QStringLiteral("%1: read \"%2\", expected \"%3\"").arg(name, shown, expected.value(name))));
+        }
+    }
+    QCOMPARE(filled, expected.size());
 }
 
 void TestSheetReader::badFilesAreNamedInTurkish_data()
