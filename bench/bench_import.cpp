@@ -16,23 +16,21 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-// Processor time of this process (the engine runs in it, embedded) and of the child that
-// reads .xls files: on a machine other programs keep busy, the wall clock says more about
-// them than about the import.
+// Processor time of this process (the engine runs in it, embedded): on a machine other
+// programs keep busy, the wall clock says more about them than about the import.
 double cpuMs()
 {
-    double ms = 0;
-    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        getrusage(who, &usage);
-        ms += usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
-              + usage.ru_stime.tv_usec / 1000.0;
-    }
-    return ms;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
+           + usage.ru_stime.tv_usec / 1000.0;
 }
 
 const char *const kColumns[] = {"UNVANI", "CARI_KODU", "YETKILI", "OZEL_KOD", "ADRES_1", "ADRES_2", "IL", "ILCE",
@@ -95,7 +93,7 @@ void run(const char *format, const QString &file, int rows, const QString &dbPat
     const qint64 readMs = timer.elapsed();
     const double readCpu = cpuMs() - cpu;
 
-    Company company(dbPath);
+    auto company = std::make_unique<Company>(dbPath);
     sheet::ImportPlan plan;
     plan.table = QStringLiteral("CARI_KART");
     for (int i = 0; i < 16; ++i) {
@@ -112,10 +110,14 @@ void run(const char *format, const QString &file, int rows, const QString &dbPat
     plan.codeField = QStringLiteral("CARI_KODU");
     timer.restart();
     cpu = cpuMs();
-    const sheet::ImportOutcome outcome = sheet::importRows(ws, plan, &company.tr, true, [](int, int) { return true; });
+    const sheet::ImportOutcome outcome = sheet::importRows(ws, plan, &company->tr, true, [](int, int) { return true; });
     const qint64 storeMs = timer.elapsed();
     const double storeCpu = cpuMs() - cpu;
     const double storeRate = outcome.added / (storeMs / 1000.0);
+    // The peak so far is the import's (the sheet read, checked and stored); the company is
+    // closed before the raw INSERT opens its own database.
+    const double importPeak = bench::peakMegabytes();
+    company.reset();
     cpu = cpuMs();
     const double rawRate = rawInsertRate(ws, rows, rawPath);
     const double rawCpuRate = rows / ((cpuMs() - cpu) / 1000.0);
@@ -125,6 +127,7 @@ void run(const char *format, const QString &file, int rows, const QString &dbPat
                 (readMs + storeMs) / 1000.0);
     std::printf("      raw prepared INSERT in the same run: %.0f rows/s; the import stores at %.0f %% of it\n", rawRate,
                 100.0 * storeRate / rawRate);
+    std::printf("      peak memory of the process by the end of the import: %.0f MB\n", importPeak);
     std::printf("      processor time: read %.0f ms, store %.0f ms (%.0f rows/s), raw INSERT %.0f rows/s (%.0f %%), "
                 "whole import %.2f s\n",
                 readCpu, storeCpu, outcome.added / (storeCpu / 1000.0), rawCpuRate,
@@ -139,23 +142,35 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
 
-    sheet::Table table;
-    for (const char *c : kColumns)
-        table.headers << QString::fromLatin1(c);
-    for (int i = 1; i <= rows; ++i)
-        table.rows << accountRow(i);
-    QElapsedTimer timer;
-    timer.start();
+    // The sample files are written by a child process, so that the list they are written
+    // from never counts in this process's peak memory: the peak is the import's own.
     const QString xlsx = dir.filePath(QStringLiteral("cariler.xlsx"));
-    sheet::writeXlsx(xlsx, table);
-    const qint64 writeXlsxMs = timer.restart();
+    const QString xls = dir.filePath(QStringLiteral("cariler.xls"));
     // One .xls sheet holds 65,536 rows: the caption and 65,535 accounts.
     const int xlsRows = std::min(rows, 65535);
-    table.rows.resize(xlsRows);
-    const QString xls = dir.filePath(QStringLiteral("cariler.xls"));
-    sheet::writeXls(xls, table);
-    const qint64 writeXlsMs = timer.elapsed();
-    std::printf("sample files written: xlsx %lld ms, xls %lld ms\n", writeXlsxMs, writeXlsMs);
+    std::fflush(stdout);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        sheet::Table table;
+        for (const char *c : kColumns)
+            table.headers << QString::fromLatin1(c);
+        for (int i = 1; i <= rows; ++i)
+            table.rows << accountRow(i);
+        QElapsedTimer timer;
+        timer.start();
+        sheet::writeXlsx(xlsx, table);
+        const qint64 writeXlsxMs = timer.restart();
+        table.rows.resize(xlsRows);
+        sheet::writeXls(xls, table);
+        std::printf("sample files written: xlsx %lld ms, xls %lld ms\n", writeXlsxMs, qint64(timer.elapsed()));
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (writer < 0 || ::waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the sample files could not be written\n");
+        return 1;
+    }
 
     run("xlsx", xlsx, rows, dir.filePath(QStringLiteral("A.FDB")), dir.filePath(QStringLiteral("RA.FDB")));
     run("xls", xls, xlsRows, dir.filePath(QStringLiteral("B.FDB")), dir.filePath(QStringLiteral("RB.FDB")));

@@ -114,11 +114,9 @@ QString withProgramMarks(QString text, QChar decimalMark)
 
 QVariant readCell(const QString &text, const QString &written, const ImportField &field, int maxLength, int row);
 
-// The value a cell gives a field, checked against the field's range.
+// The value a cell gives a number field, checked against the field's range.
 QVariant cellValue(const CellTexts &cell, QChar mark, const ImportField &field, int maxLength, int row)
 {
-    if (field.kind == ImportField::Kind::Text)
-        return readCell(cell.shown, cell.shown, field, maxLength, row);
     // A number the sheet shows as a percentage ("20%" for 0,2) is the number the person reads: 20.
     QString text;
     bool percent = false; // a text "20%" or "%20" reads as 20 either way
@@ -231,20 +229,34 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
             values << plan.fixedValue;
         for (const int f : std::as_const(used)) {
             const ImportField &field = plan.fields.at(f);
-            values << cellValue(texts(sheet, r, field), sheet.decimalMark(), field, lengths.value(field.column.toUpper()), r);
+            const int maxLength = lengths.value(field.column.toUpper());
+            if (field.kind == ImportField::Kind::Text)
+                values << readCell(sheet.shown(r, field.sheetColumn), QString(), field, maxLength, r);
+            else
+                values << cellValue(texts(sheet, r, field), sheet.decimalMark(), field, maxLength, r);
         }
         return values;
     };
 
     // First every row is read and checked: a bad cell stops the import before anything is
     // written. The values are not kept: they are read again as they are stored, so a large
-    // sheet is not held a second time as values.
+    // sheet is not held a second time as values. A text needs no copy to be measured.
+    const auto checkRow = [&](int r) {
+        for (const int f : std::as_const(used)) {
+            const ImportField &field = plan.fields.at(f);
+            const int maxLength = lengths.value(field.column.toUpper());
+            if (field.kind != ImportField::Kind::Text)
+                cellValue(texts(sheet, r, field), sheet.decimalMark(), field, maxLength, r);
+            else if (maxLength > 0 && sheet.shownView(r, field.sheetColumn).size() > maxLength)
+                readCell(sheet.shown(r, field.sheetColumn), QString(), field, maxLength, r); // says why
+        }
+    };
     int rowsToAdd = 0;
     for (int r = plan.firstRow; r <= lastRow; ++r) {
-        if (sheet.cell(r, decidingColumn).isEmpty())
+        if (sheet.cellView(r, decidingColumn).isEmpty())
             ++outcome.skippedEmpty;
         else {
-            rowValues(r);
+            checkRow(r);
             ++rowsToAdd;
         }
     }
@@ -271,7 +283,7 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
         q.close();
         const ImportField &codeField = plan.fields.at(codeIndex);
         for (int r = plan.firstRow; r <= lastRow; ++r) {
-            if (sheet.cell(r, decidingColumn).isEmpty())
+            if (sheet.cellView(r, decidingColumn).isEmpty())
                 continue;
             const QString code = sheet.shown(r, codeField.sheetColumn);
             if (code.isEmpty())
@@ -296,7 +308,7 @@ ImportOutcome importRows(const Worksheet &sheet, const ImportPlan &plan, db::Tra
                                                    markers.join(QLatin1Char(','))));
         int done = 0;
         for (int r = plan.firstRow; r <= lastRow; ++r) {
-            if (sheet.cell(r, decidingColumn).isEmpty())
+            if (sheet.cellView(r, decidingColumn).isEmpty())
                 continue;
             if (progress && done % 256 == 0 && !progress(done, rowsToAdd)) {
                 undo(transaction);

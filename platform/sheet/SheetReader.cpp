@@ -135,7 +135,7 @@ const Worksheet::Entry *Worksheet::find(const QVector<Entry> &entries, int row, 
     return it != entries.cend() && it->row == row && it->column == column ? &*it : nullptr;
 }
 
-QString Worksheet::cell(int row, int column) const
+QStringView Worksheet::cellView(int row, int column) const
 {
     if (row < 1 || row > m_rowCount || column < 1 || column > m_columnCount || m_rowStart.isEmpty())
         return {};
@@ -144,14 +144,24 @@ QString Worksheet::cell(int row, int column) const
     const auto it = std::lower_bound(first, last, column, [](const Entry &e, int c) { return e.column < c; });
     if (it == last || it->column != column)
         return {};
-    return m_text.mid(it->start, it->length);
+    return QStringView(m_text).mid(it->start, it->length);
+}
+
+QStringView Worksheet::shownView(int row, int column) const
+{
+    if (const Entry *e = m_shown.isEmpty() ? nullptr : find(m_shown, row, column))
+        return QStringView(m_text).mid(e->start, e->length);
+    return cellView(row, column);
+}
+
+QString Worksheet::cell(int row, int column) const
+{
+    return cellView(row, column).toString();
 }
 
 QString Worksheet::shown(int row, int column) const
 {
-    if (const Entry *e = m_shown.isEmpty() ? nullptr : find(m_shown, row, column))
-        return m_text.mid(e->start, e->length);
-    return cell(row, column);
+    return shownView(row, column).toString();
 }
 
 // ---- how cells read

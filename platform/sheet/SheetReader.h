@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 #include <functional>
@@ -56,6 +57,9 @@ public:
     // The cell as the sheet shows it: a number through its format ("03223213213",
     // "1.234,50", "20%"); the same as cell() for every other cell.
     QString shown(int row, int column) const;
+    // The same texts without a copy, valid while the sheet lives.
+    QStringView cellView(int row, int column) const;
+    QStringView shownView(int row, int column) const;
     // The last row and column holding a cell (0 for an empty sheet).
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columnCount; }
