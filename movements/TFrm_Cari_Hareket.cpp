@@ -48,12 +48,13 @@ db::Dataset *account()
     return Frm_DataModule->Tbl_Cari_Hareket_Cari;
 }
 
-// "Yazdır" entries; "Makbuz" and "Dekont" pick their template by the movement's side.
-const char16_t *const kPrintEntries[] = {u"Cari Ekstre", u"Cari Ekstre Stoklu", u"Cari Ekstre Detaylı",
+// "Yazdır" entries ("-" a separator); "Makbuz" and "Dekont" pick their template by the movement's side.
+const char16_t *const kPrintEntries[] = {u"Cari Ekstre", u"Cari Ekstre Stoklu", u"Cari Ekstre Detaylı", u"-",
                                          u"Detaylı Çek / Senet Raporu", u"Mutabakat", u"Makbuz", u"Dekont"};
-const char16_t *const kDesignEntries[] = {u"Cari Ekstre",      u"Cari Ekstre Stoklu", u"Cari Ekstre Detaylı",
-                                          u"Detaylı Çek / Senet Raporu", u"Mutabakat", u"Tahsilat Makbuzu",
-                                          u"Tediye Makbuzu",   u"Borç Dekontu",       u"Alacak Dekontu"};
+const char16_t *const kDesignEntries[] = {u"Cari Ekstre",    u"Cari Ekstre Stoklu", u"Cari Ekstre Detaylı", u"-",
+                                          u"Detaylı Çek / Senet Raporu", u"Mutabakat", u"-",
+                                          u"Tahsilat Makbuzu", u"Tediye Makbuzu",   u"-",
+                                          u"Borç Dekontu",     u"Alacak Dekontu"};
 
 } // namespace
 
@@ -139,22 +140,24 @@ QWidget *TFrm_Cari_Hareket::buildTitleStrip()
                                         " border-radius: 3px; padding: 3px 10px; }"));
         return b;
     };
+    // The routine is looked up when an entry is chosen: the program sets it once the windows exist.
+    using Routine = std::function<void(const QString &, QWidget *)>;
+    const auto fillMenu = [this](QMenu *menu, const auto &entries, const Routine *run) {
+        for (const char16_t *entry : entries) {
+            const QString caption = QString::fromUtf16(entry);
+            if (caption == QLatin1String("-"))
+                menu->addSeparator();
+            else
+                menu->addAction(caption, this, [this, caption, run] {
+                    if (*run)
+                        (*run)(caption, this);
+                });
+        }
+    };
     yazdirMenu = new QMenu(this);
-    for (const char16_t *entry : kPrintEntries) {
-        const QString caption = QString::fromUtf16(entry);
-        yazdirMenu->addAction(caption, this, [this, caption] {
-            if (movements::MovementWindows::printReport)
-                movements::MovementWindows::printReport(caption, this);
-        });
-    }
+    fillMenu(yazdirMenu, kPrintEntries, &movements::MovementWindows::printReport);
     ciktiTasarlaMenu = new QMenu(this);
-    for (const char16_t *entry : kDesignEntries) {
-        const QString caption = QString::fromUtf16(entry);
-        ciktiTasarlaMenu->addAction(caption, this, [this, caption] {
-            if (movements::MovementWindows::designReport)
-                movements::MovementWindows::designReport(caption, this);
-        });
-    }
+    fillMenu(ciktiTasarlaMenu, kDesignEntries, &movements::MovementWindows::designReport);
     btnYazdir = menuButton(QStringLiteral("Yazdır"), "btnYazdir", yazdirMenu);
     btnCiktiTasarla = menuButton(QStringLiteral("Çıktı Tasarla"), "btnCiktiTasarla", ciktiTasarlaMenu);
     btnExceleAktar = button(QStringLiteral("Excel'e Aktar"), "btnExceleAktar", &TFrm_Cari_Hareket::ExceleAktarClick);

@@ -11,6 +11,7 @@
 #include "TFrm_DataModule_Firma.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -107,6 +108,18 @@ private:
 
 enum class Output { Preview, Designer };
 
+// Loads the template for its output. A missing template stops a print with a message;
+// for designing it is no obstacle: the designer starts on the empty report and saves it
+// under the template's name.
+bool loadFor(TFrm_DataModule_Rapor *module, const QString &file, Output output, QWidget *parent)
+{
+    if (output == Output::Designer && !QFileInfo::exists(TFrm_DataModule_Rapor::templatePath(file))) {
+        module->frxReport1->loadFromFile(TFrm_DataModule_Rapor::templatePath(file)); // names the file to save
+        return true;
+    }
+    return module->loadTemplate(file, parent);
+}
+
 void present(TFrm_DataModule_Rapor *module, Output output, QWidget *parent)
 {
     if (output == Output::Preview)
@@ -144,7 +157,7 @@ void movementReport(MovementMenu menu, const QString &entry, QWidget *parent)
     OpenedDatasets opened;
     if (stock)
         opened.openSlipLines(dm()->Ds_Cari_Hareket, stockStatementSlipLinesSql());
-    if (!module->loadTemplate(file, parent))
+    if (!loadFor(module, file, output, parent))
         return;
     module->bind(QStringLiteral("Fr_Rapor_Ust"), dm()->Ds_Cari_Hareket_Cari);
     module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Cari_Hareket);
@@ -167,7 +180,7 @@ void invoiceReport(Output output, QWidget *parent)
         d->Tbl_Hareket_Detay->fullRefresh();
     // The lines print in the order they were entered, whatever order the window's grid shows.
     db::StatementOrder linesByEntry(d->Tbl_Hareket_Detay);
-    if (!module->loadTemplate(QStringLiteral("Fatura_Fis.fr3"), parent))
+    if (!loadFor(module, QStringLiteral("Fatura_Fis.fr3"), output, parent))
         return;
     module->bind(QStringLiteral("Fr_FU"), d->Ds_Cari_Hareket_Cari);
     module->bind(QStringLiteral("Fr_FA"), d->Ds_Hareket_Detay);

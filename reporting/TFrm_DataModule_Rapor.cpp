@@ -1,5 +1,7 @@
 #include "TFrm_DataModule_Rapor.h"
 
+#include "EditorFormat.h"
+
 #include "AmountInWords.h"
 #include "AppPaths.h"
 #include "MessageBox.h"
@@ -15,6 +17,7 @@
 #include "DetailedFilter.h"
 #include "DueList.h"
 
+#include <algorithm>
 #include <QFileInfo>
 
 TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
@@ -54,7 +57,8 @@ const QStringList &TFrm_DataModule_Rapor::variableNames()
     static const QStringList names = {QStringLiteral("Tutar_Yazi"),        QStringLiteral("Fatura_Yazi"),
                                       QStringLiteral("Fatura_Yazi_DVZ"),   QStringLiteral("Fatura_Yazi_Doviz"),
                                       QStringLiteral("Baslangic_Tarihi"), QStringLiteral("Bitis_Tarihi"),
-                                      QStringLiteral("Vade_Kapsami")};
+                                      QStringLiteral("Vade_Kapsami"),      QStringLiteral("Miktar_Bicimi"),
+                                      QStringLiteral("Fiyat_Bicimi")};
     return names;
 }
 
@@ -153,6 +157,17 @@ std::optional<QVariant> TFrm_DataModule_Rapor::frxReport1GetValue(const QString 
         return value ? QVariant(*value) : QVariant();
     };
 
+    // Invoice lines print the decimals the definitions set for quantities and prices, and
+    // a further decimal only where a stored value has it, so that nothing kept is hidden.
+    auto lineFormat = [](const data::EditorFormat *format, int scale) {
+        const int decimals = std::clamp(format ? format->decimals() : 2, 0, scale);
+        return QVariant(QStringLiteral(",0") + (scale > 0 ? QStringLiteral(".") : QString())
+                        + QString(decimals, QLatin1Char('0')) + QString(scale - decimals, QLatin1Char('#')));
+    };
+    if (is("Miktar_Bicimi"))
+        return lineFormat(Frm_DataModule ? Frm_DataModule->miktar_ondalik_format : nullptr, 4);
+    if (is("Fiyat_Bicimi"))
+        return lineFormat(Frm_DataModule ? Frm_DataModule->para_ondalik_format : nullptr, 6);
     if (is("Tutar_Yazi"))
         return QVariant(reporting::Yazi_TL(amount()));
     if (is("Baslangic_Tarihi"))

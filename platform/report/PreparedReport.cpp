@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <map>
@@ -33,6 +35,15 @@ const QImage &measureDevice()
         return i;
     }();
     return image;
+}
+
+// Wrapped text breaks at word boundaries, and inside a word (a long document number)
+// only where the word alone is wider than the line: no character is cut off.
+QTextOption wrappedOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
 }
 
 int textFlags(const PreparedItem &item)
@@ -67,11 +78,30 @@ QPen penOf(const Frame &frame, double dotsPerMm)
 double textHeight(const QString &text, const QFont &font, double width, bool wordWrap)
 {
     const double dotsPerMm = kMeasureDpi / 25.4;
+    if (!wordWrap) {
+        const QFontMetricsF metrics(font, &measureDevice());
+        return metrics.boundingRect(QRectF(0, 0, std::max(0.0, width) * dotsPerMm, 1e7), 0,
+                                    text.isEmpty() ? QStringLiteral(" ") : text)
+                   .height()
+               / dotsPerMm;
+    }
+    // A text that fits on one line needs no layout: most cells of a long list.
     const QFontMetricsF metrics(font, &measureDevice());
-    const int flags = wordWrap ? Qt::TextWordWrap : 0;
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, std::max(0.0, width) * dotsPerMm, 1e7), flags,
-                                          text.isEmpty() ? QStringLiteral(" ") : text);
-    return r.height() / dotsPerMm;
+    if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width * dotsPerMm)
+        return metrics.height() / dotsPerMm;
+    // Laid out as wrapped text is drawn: at word boundaries, inside a word too long for a line.
+    QString laid = text.isEmpty() ? QStringLiteral(" ") : text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font, &measureDevice());
+    layout.setTextOption(wrappedOption(Qt::AlignLeft));
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0.0, width) * dotsPerMm);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height / dotsPerMm;
 }
 
 void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
@@ -109,7 +139,15 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
                 // drawText cuts a text at its rectangle itself, and only a
                 // text that does not fit: a clip of our own around every
                 // text cost each PDF a quarter of its time.
-                painter.drawText(r.adjusted(pad, pad, -pad, -pad), textFlags(item), item.text);
+                const QRectF inside = r.adjusted(pad, pad, -pad, -pad);
+                if (item.style->wordWrap) {
+                    painter.save();
+                    painter.setClipRect(r);
+                    painter.drawText(inside, item.text, wrappedOption(Qt::Alignment(textFlags(item) & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask))));
+                    painter.restore();
+                } else {
+                    painter.drawText(inside, textFlags(item), item.text);
+                }
             }
             if (item.style->frame.any()) {
                 painter.setPen(penOf(item.style->frame, dotsPerMm));

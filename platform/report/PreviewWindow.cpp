@@ -319,6 +319,7 @@ void PreviewWindow::print()
         printTo(printer, m_page + 1, m_page + 1, window.progress());
     else
         printTo(printer, 0, 0, window.progress());
+    window.finish();
 }
 
 void PreviewWindow::exportPdf()
@@ -386,8 +387,10 @@ void PreviewWindow::exportAs(ExportFormat format)
         path += extension;
     QString error;
     PageProgressWindow window(QStringLiteral("Dışa aktarılıyor..."), this);
+    const bool written = exportTo(format, path, &error, window.progress());
+    window.finish();
     // A stopped export says nothing: the user chose to stop it.
-    if (!exportTo(format, path, &error, window.progress())) {
+    if (!written) {
         if (!error.isEmpty())
             QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
         return;

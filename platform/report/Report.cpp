@@ -103,6 +103,7 @@ struct CompiledObject
     TextTemplate text;
     std::shared_ptr<Expression> picture;
     std::shared_ptr<Expression> visible; // null: always printed
+    std::shared_ptr<Expression> format;  // a format given as "[expression]", evaluated for each item
     std::shared_ptr<const ItemStyle> style;
     bool fillsTotalPages = false; // [TotalPages#] stands in its text as a mark, filled in at the end
 };
@@ -229,9 +230,14 @@ private:
     {
         CompiledBand cb;
         for (const auto &o : band.objects) {
-            CompiledObject co{&o, {}, {}, {}, styleOf(o)};
+            CompiledObject co{&o, {}, {}, {}, {}, styleOf(o)};
             if (o.kind == ObjectKind::Text)
                 co.text = TextTemplate::parse(o.text);
+            // "[Miktar_Bicimi]": the format comes from a variable or expression, such as the
+            // decimals the company's definitions set.
+            const QString format = o.format.trimmed();
+            if (format.size() > 2 && format.startsWith(QLatin1Char('[')) && format.endsWith(QLatin1Char(']')))
+                co.format = parseBare(format);
             if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
                 co.picture = parseBare(o.expression);
             if (!o.visibleWhen.trimmed().isEmpty())
@@ -243,7 +249,7 @@ private:
                     m_usesTotalPages = true;
             }
             std::vector<Aggregate *> aggregates = co.text.aggregates();
-            for (const auto &e : {co.picture, co.visible})
+            for (const auto &e : {co.picture, co.visible, co.format})
                 if (e)
                     aggregates.insert(aggregates.end(), e->aggregates().begin(), e->aggregates().end());
             for (Aggregate *a : aggregates)
@@ -343,7 +349,8 @@ private:
             if (o.kind == ObjectKind::Text) {
                 m_fillingText = co.fillsTotalPages;
                 try {
-                    item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, o.format); });
+                    const QString format = co.format ? db::values::toText(co.format->evaluate(*this)) : o.format;
+                    item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, format); });
                 } catch (...) {
                     m_fillingText = false;
                     throw;

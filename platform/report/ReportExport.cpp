@@ -50,7 +50,7 @@ QString textStyle(const PreparedItem &item)
     style += QStringLiteral("text-align:%1;").arg(QLatin1String(aligns[int(item.style->align)]));
     static const char *const valigns[] = {"flex-start", "center", "flex-end"};
     style += QStringLiteral("justify-content:%1;").arg(QLatin1String(valigns[int(item.style->valign)]));
-    style += item.style->wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
+    style += item.style->wordWrap ? QStringLiteral("white-space:pre-wrap;overflow-wrap:anywhere;") : QStringLiteral("white-space:pre;");
     return style;
 }
 

@@ -25,6 +25,14 @@ void setUpProgress(QProgressDialog &dialog, int showAfterMs)
     dialog.setAutoReset(false);
 }
 
+// Ends the window with the work: its timer would otherwise bring it up later, over
+// whatever comes next (the finished preview, the "saved" message), however short the work.
+void endProgress(QProgressDialog &dialog)
+{
+    dialog.reset();
+    dialog.hide();
+}
+
 } // namespace
 
 std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *parent, int showAfterMs)
@@ -47,7 +55,9 @@ std::optional<PreparedReport> prepareWithProgress(Report &report, QWidget *paren
         }
         return !dialog.wasCanceled();
     });
-    if (prepared.cancelled || dialog.wasCanceled())
+    const bool cancelled = prepared.cancelled || dialog.wasCanceled();
+    endProgress(dialog);
+    if (cancelled)
         return std::nullopt;
     return prepared;
 }
@@ -90,7 +100,9 @@ void previewWhilePreparing(Report &report, QWidget *parent, const QString &name,
             return !dialog.wasCanceled() && !window.stopRequested();
         },
         [&](const PreparedPage &page, int) { window.addPreparedPage(page); });
-    if (prepared.cancelled || dialog.wasCanceled() || window.stopRequested())
+    const bool cancelled = prepared.cancelled || dialog.wasCanceled() || window.stopRequested();
+    endProgress(dialog);
+    if (cancelled)
         return;
     prepared.name = name;
     window.finishPreparing(std::move(prepared));
@@ -100,14 +112,13 @@ void previewWhilePreparing(Report &report, QWidget *parent, const QString &name,
 PageProgressWindow::PageProgressWindow(const QString &label, QWidget *parent, int showAfterMs)
     : m_label(label), m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("Vazgeç"), 0, 0, parent))
 {
-    m_dialog->setWindowTitle(QStringLiteral("Rapor"));
-    m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(showAfterMs);
-    m_dialog->setAutoClose(false);
-    m_dialog->setAutoReset(false);
+    setUpProgress(*m_dialog, showAfterMs);
 }
 
-PageProgressWindow::~PageProgressWindow() = default;
+PageProgressWindow::~PageProgressWindow()
+{
+    endProgress(*m_dialog);
+}
 
 PageProgress PageProgressWindow::progress()
 {
@@ -124,7 +135,13 @@ PageProgress PageProgressWindow::progress()
 
 bool PageProgressWindow::cancelled() const
 {
-    return m_dialog->wasCanceled();
+    return m_dialog->wasCanceled() || m_cancelled;
+}
+
+void PageProgressWindow::finish()
+{
+    m_cancelled = m_dialog->wasCanceled();
+    endProgress(*m_dialog);
 }
 
 } // namespace report

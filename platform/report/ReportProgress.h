@@ -46,9 +46,12 @@ public:
     // Reports to the window; false once the user pressed "Vazgeç".
     PageProgress progress();
     bool cancelled() const;
+    // Closes the window when the work is done, before anything else is shown.
+    void finish();
 
 private:
     QString m_label;
+    bool m_cancelled = false;
     std::unique_ptr<QProgressDialog> m_dialog;
 };
 

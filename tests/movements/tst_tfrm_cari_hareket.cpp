@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QMenu>
 #include <QtTest>
 
 using namespace db;
@@ -121,6 +122,30 @@ private Q_SLOTS:
         QCOMPARE(shownColumn(*w, QStringLiteral("ID")), (QStringList{"1", "2", "3", "4"}));
         QVERIFY(!g->isColumnVisible(QStringLiteral("BORC_TUTAR")));
         QCOMPARE(g->footerText(QStringLiteral("TARIH")), QStringLiteral("4"));
+    }
+
+    // The print and design menus group their entries with separators; an entry runs the
+    // routine the program set, with its caption.
+    void printMenusAreGrouped()
+    {
+        auto w = openWindow(1);
+        QVERIFY(w);
+        const auto captions = [](QMenu *menu) {
+            QStringList list;
+            for (QAction *a : menu->actions())
+                list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            return list;
+        };
+        QCOMPARE(captions(w->yazdirMenu), (QStringList{"Cari Ekstre", "Cari Ekstre Stoklu", "Cari Ekstre Detaylı", "-",
+                                                       "Detaylı Çek / Senet Raporu", "Mutabakat", "Makbuz", "Dekont"}));
+        QCOMPARE(captions(w->ciktiTasarlaMenu),
+                 (QStringList{"Cari Ekstre", "Cari Ekstre Stoklu", "Cari Ekstre Detaylı", "-", "Detaylı Çek / Senet Raporu",
+                              "Mutabakat", "-", "Tahsilat Makbuzu", "Tediye Makbuzu", "-", "Borç Dekontu", "Alacak Dekontu"}));
+        QString designed;
+        movements::MovementWindows::designReport = [&designed](const QString &entry, QWidget *) { designed = entry; };
+        w->ciktiTasarlaMenu->actions().at(8)->trigger();
+        movements::MovementWindows::designReport = nullptr;
+        QCOMPARE(designed, QStringLiteral("Tediye Makbuzu"));
     }
 
     void runningBalanceFollowsTheOrderShown()

@@ -603,6 +603,26 @@ private Q_SLOTS:
         QCOMPARE(caught.file, QStringLiteral("Alacak_Dekontu.fr3"));
     }
 
+    // Designing a template that is missing opens the designer on the empty report, named
+    // for the missing file so that saving creates it; printing it still says it is missing.
+    void designingAMissingTemplateStartsItEmpty()
+    {
+        pointMovements(4);
+        QVERIFY(QFile::remove(rapor(QStringLiteral("Tediye_Makbuzu.fr3"))));
+        QStringList designed;
+        bool hadTemplate = true;
+        designReport = [&](const QString &path, QWidget *) {
+            designed << path;
+            hadTemplate = m_reports->frxReport1->hasTemplate();
+        };
+        ui::MessageRecorder recorder;
+        designMovementReport(QStringLiteral("Tediye Makbuzu"));
+        QCOMPARE(recorder.messages().size(), 0);
+        QCOMPARE(designed, QStringList{rapor(QStringLiteral("Tediye_Makbuzu.fr3"))});
+        QVERIFY(!hadTemplate); // the designer starts it from the empty report
+        designReport = nullptr;
+    }
+
     // "Tasarla" in the preview opens the designer on the template shown and
     // then shows the report as the saved template prints it; without a
     // designer the preview has no such button.

@@ -18,6 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -147,7 +150,7 @@ const QList<Case> &cases()
         // Seller (the company), buyer, lines, breakdown, totals and the amount in words.
         {"Fatura_Fis.fr3", Source::Invoice, 0, false, 1, 1,
          {kCompany, "Kıbrıs Şehitleri Cad. No: 45", "Vergi Dairesi: Kordon   Vergi No: 4560078912", kYildiz,
-          "Fatura No;A-0001", "1;UN-050;Buğday unu 50 kg;10;Çuval;100,00; ;20;1.000,00",
+          "Fatura No;A-0001", "1;UN-050;Buğday unu 50 kg;10,00;Çuval;100,00; ;20;1.000,00",
           "KDV Matrahı (%20);1.000,00 ;KDV: 200,00", "GENEL TOPLAM;1.200,00 TL", "BİNİKİYÜZ.TL / .Kr"},
          {"CK-0002"}},
     };
@@ -350,6 +353,9 @@ private Q_SLOTS:
         m_firma->setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
         m_firma->open();
         m_reports = std::make_unique<TFrm_DataModule_Rapor>();
+        // The decimals a new company's definitions set, as sign-in applies them.
+        dm()->para_ondalik_format->setDecimals(2);
+        dm()->miktar_ondalik_format->setDecimals(2);
     }
 
     void cleanup()
@@ -393,6 +399,114 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(absent), qPrintable(QStringLiteral("\"%1\" in\n%2").arg(absent, text)));
         // No expression printed as its own source or as an error marker.
         QVERIFY2(!text.contains(QLatin1String("Fr_")), qPrintable(text));
+    }
+
+    // Invoice lines print on one basis, without VAT: a VAT-inclusive price of 120,00 at 20 %
+    // prints 100,00 beside its amount of 100,00; a quantity keeps its decimals, so quantity
+    // times price is the printed amount. A purchase (a credit on the account) prints the
+    // supplier as the seller and our company as the buyer; the invoice's notes print, and
+    // the page footer holds the number alone.
+    void invoiceLinesAndPartiesPrintAsTheyAre()
+    {
+        m_company->exec(QStringLiteral(
+            "execute block as begin "
+            "insert into CARI_HAREKET (ID, CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, ACIKLAMA, BORC_ALACAK, TUTAR, "
+            "ISLEM_YERI, NOTLAR) values (8, 3, '2025-02-03', 'FATURA', 'AF-0008', 'Ambalaj alımı', 'A', 0, 'CH', "
+            "'Teslimat merkez depoya yapılacak.'); "
+            "insert into HAREKET_DETAY (CARI_HAREKET_ID, STOK_KODU, STOK_ADI, MIKTAR, BIRIM, BIRIM_FIYAT, ISKONTO_ORANI, "
+            "ALT_ISK, KDV_DURUM, KDV_ORANI) values (8, 'KL-01', 'Koli bandı', 1.255, 'Kg', 10, 0, 0, 1, 20); "
+            "insert into HAREKET_DETAY (CARI_HAREKET_ID, STOK_KODU, STOK_ADI, MIKTAR, BIRIM, BIRIM_FIYAT, ISKONTO_ORANI, "
+            "ALT_ISK, KDV_DURUM, KDV_ORANI) values (8, 'KT-02', 'Karton kutu', 1, 'Adet', 120, 0, 0, 2, 20); "
+            "update CARI_HAREKET set ISLEM_YERI = 'F' where ID = 8; "
+            "end"));
+        Case c = *caseFor(QStringLiteral("Fatura_Fis.fr3"));
+        c.account = 3;
+        c.focus = 8;
+        QVERIFY(m_reports->loadTemplate(QStringLiteral("Fatura_Fis.fr3")));
+        bindCase(c);
+        const QString text = m_reports->frxReport1->prepare().toText();
+        QVERIFY2(text.contains(QStringLiteral("Birim Fiyat (KDV hariç)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("KL-01;Koli bandı;1,255;Kg;10,00; ;20;12,55")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("KT-02;Karton kutu;1,00;Adet;100,00; ;20;100,00")), qPrintable(text));
+        // More decimals than the definitions set only where a value has them.
+        dm()->miktar_ondalik_format->setDecimals(0);
+        const QString whole = m_reports->frxReport1->prepare().toText();
+        QVERIFY2(whole.contains(QStringLiteral("KL-01;Koli bandı;1,255;")) && whole.contains(QStringLiteral("KT-02;Karton kutu;1;")),
+                 qPrintable(whole));
+        // The supplier heads the page; our company stands under "SAYIN".
+        const qsizetype seller = text.indexOf(kIsik), buyerBox = text.indexOf(QStringLiteral("SAYIN")),
+                        us = text.indexOf(kCompany);
+        QVERIFY2(seller >= 0 && seller < buyerBox && buyerBox < us, qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Teslimat merkez depoya yapılacak.")), qPrintable(text));
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("Fatura No: AF-0008")))
+                QVERIFY2(!line.contains(kIsik) && !line.contains(kCompany), qPrintable(line));
+    }
+
+    // A document number longer than its column is printed whole, over two lines, in the
+    // preview's pages and in the PDF.
+    void longDocumentNumbersPrintWhole()
+    {
+        m_company->exec(QStringLiteral("update CARI_HAREKET set EVRAK_NO = 'FTR2026000000012345678' where ID = 3"));
+        QVERIFY(m_reports->loadTemplate(QStringLiteral("Cari_Ekstre.fr3")));
+        bindCase(*caseFor(QStringLiteral("Cari_Ekstre.fr3")));
+        const report::PreparedReport pages = m_reports->frxReport1->prepare();
+        // The cell grows to the two lines the number takes in its 21 mm column.
+        double height = 0;
+        for (const auto &page : pages.pages)
+            for (const auto &item : page.items)
+                if (item.text == QLatin1String("FTR2026000000012345678"))
+                    height = item.rect.height();
+        QVERIFY2(height > 6, qPrintable(QString::number(height)));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("ekstre.pdf"));
+        QString error;
+        QVERIFY2(report::exportPdf(pages, pdf, &error), qPrintable(error));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        // Broken where the column ends: every character is there, in order, across the lines.
+        QString joined = printed;
+        joined.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(printed.contains(QStringLiteral("FTR")), qPrintable(printed));
+        QVERIFY2(joined.contains(QStringLiteral("12345678")), qPrintable(printed));
+        const qsizetype head = printed.indexOf(QStringLiteral("FTR202600"));
+        QVERIFY2(head >= 0, qPrintable(printed));
+    }
+
+    // The period line shows the dates the report runs with, and without dates no line at
+    // all, never a bare "Dönem:  – ".
+    void periodLineShowsOnlyWithDates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dated");
+        for (const char *file : {"Cari_Hareket.fr3", "Genel_Bakiye.fr3", "Cari_Hareket_Icmali.fr3", "Cari_Hareket_Aylik_Icmal.fr3"})
+            for (const bool dated : {false, true})
+                QTest::addRow("%s %s", file, dated ? "dated" : "undated") << QString::fromLatin1(file) << dated;
+    }
+    void periodLineShowsOnlyWithDates()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, dated);
+        Case c = *caseFor(file);
+        c.dated = dated;
+        QVERIFY(m_reports->loadTemplate(file));
+        bindCase(c);
+        // The dates as the date-range window hands them to the report.
+        TFrm_DataModule_Rapor *module = m_reports.get();
+        m_reports->frxReport1->setVariableHook([module, dated](const QString &name) -> std::optional<QVariant> {
+            if (name == QLatin1String("Baslangic_Tarihi"))
+                return dated ? QVariant(QDate(2025, 2, 1)) : QVariant();
+            if (name == QLatin1String("Bitis_Tarihi"))
+                return dated ? QVariant(QDate(2025, 3, 31)) : QVariant();
+            return module->frxReport1GetValue(name);
+        });
+        const QString text = m_reports->frxReport1->prepare().toText();
+        if (dated)
+            QVERIFY2(text.contains(QStringLiteral("Dönem: 01.02.2025 – 31.03.2025")), qPrintable(text));
+        else
+            QVERIFY2(!text.contains(QStringLiteral("Dönem:")), qPrintable(text));
     }
 
     // The movement summary lists only the accounts that moved in the range: in

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include "MessageRecorder.h"
 
@@ -168,6 +170,53 @@ private Q_SLOTS:
         QVERIFY(textAfter.contains(QStringLiteral("Sayfa 1 / 7")));
         QVERIFY(textAfter.contains(QStringLiteral("Sayfa 7 / 7")));
         QCOMPARE(slow.rows, 100);
+    }
+
+    // However short the work, its progress box never comes up after it: not over the
+    // finished preview of a one-row report, not over the message that an export was written.
+    void progressBoxGoesWithTheWork()
+    {
+        const auto progressShown = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                    return true;
+            return false;
+        };
+        reporttest::Database db;
+        std::unique_ptr<db::Dataset> one = db.dataset(QStringLiteral("select * from SATIR where ID = 1"));
+        one->open();
+        PageTemplate page;
+        DataBand data;
+        data.dataset = QStringLiteral("Liste");
+        data.band = band(BandKind::MasterData, 5, {text(0, 40, QStringLiteral("[Liste.AD]"))});
+        page.data.push_back(data);
+        ReportTemplate t;
+        t.pages.push_back(page);
+        Report r;
+        r.setTemplate(t);
+        r.bindDataset(QStringLiteral("Liste"), one.get());
+
+        QTemporaryDir dir;
+        PreviewWindow::exportFileChooser = [&dir](const QString &) { return dir.filePath(QStringLiteral("tek.pdf")); };
+        bool overPreview = true, overMessage = true, told = false;
+        testsupport::whenModalShows<PreviewWindow>([&](PreviewWindow *preview) {
+            QTest::qWait(800); // past the box's 500 ms
+            overPreview = progressShown();
+            testsupport::whenModalShows<QMessageBox>([&](QMessageBox *box) {
+                told = true;
+                QTest::qWait(800);
+                overMessage = progressShown();
+                box->accept();
+            });
+            preview->exportPdf();
+            preview->reject();
+        });
+        previewWhilePreparing(r, nullptr, QStringLiteral("Tek"));
+        PreviewWindow::exportFileChooser = nullptr;
+        QVERIFY(!overPreview);
+        QVERIFY(told);
+        QVERIFY(!overMessage);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("tek.pdf"))));
     }
 
     // Closing the preview before the last page stops the preparation.
