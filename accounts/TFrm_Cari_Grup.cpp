@@ -48,6 +48,16 @@ bool anyRow(const QString &sql, qint64 groupId)
     return found;
 }
 
+// How many rows `sql` counts for the group, in the edit transaction as anyRow() reads.
+qint64 rowCount(const QString &sql, qint64 groupId)
+{
+    db::Query q(Frm_DataModule->IBTransaction1, sql);
+    q.setParam(QStringLiteral("ID"), groupId);
+    const qint64 count = q.open() ? db::values::toInt64(q.value(0)) : 0;
+    q.close();
+    return count;
+}
+
 } // namespace
 
 TFrm_Cari_Grup::TFrm_Cari_Grup(QWidget *parent) : QDialog(parent)
@@ -187,9 +197,11 @@ void TFrm_Cari_Grup::GrupSilClick()
                         ui::MsgButtons::Ok, this);
         return;
     }
-    if (anyRow(QStringLiteral("select first 1 1 from CARI_KART where CARI_GRUP_ID = :ID"), *focused)) {
-        ui::showMessage(QStringLiteral("bu cari grup silinemez !"), QStringLiteral("Bilgi"), ui::MsgIcon::Information,
-                        ui::MsgButtons::Ok, this);
+    if (const qint64 accounts = rowCount(QStringLiteral("select count(*) from CARI_KART where CARI_GRUP_ID = :ID"), *focused)) {
+        ui::showMessage(QStringLiteral("bu cari grup silinemez !\n\nGrupta %1 cari kart var; silmeden önce kartları "
+                                       "\"Cari Grup Aktar\" ile başka bir gruba aktarın.")
+                            .arg(accounts),
+                        QStringLiteral("Bilgi"), ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
         return;
     }
     if (ui::showMessage(QStringLiteral("Bu kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),

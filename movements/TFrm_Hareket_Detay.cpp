@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -202,6 +203,11 @@ void TFrm_Hareket_Detay::buildLayout()
     g->addWidget(ed7, 2, 3);
     g->addWidget(caption(QStringLiteral("İşlem Açıklama :")), 4, 0);
     g->addWidget(ed8, 4, 1, 1, 3);
+    // The description stands last in the grid but comes right after the due date.
+    QWidget::setTabOrder(ed4, ed8);
+    QWidget::setTabOrder(ed8, ed5);
+    QWidget::setTabOrder(ed5, ed6);
+    QWidget::setTabOrder(ed6, ed7);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     top->addWidget(left, 1);
@@ -411,11 +417,27 @@ void TFrm_Hareket_Detay::setUpLines()
     Column amount = derived("TUTAR", QStringLiteral("Tutar"), 78, true, kTotalFormat);
     amount.summary = grid::Summary::Sum;
     amount.summaryFormat = QStringLiteral(",0.00");
-    cxGrid1->setColumns({code, name, qty, unit, price, vatMode, vat, discount, amount,
-                         derived("INDIRIM_TUTARI", QStringLiteral("İndirim Tutarı"), 85, false, kTotalFormat),
-                         derived("KDV_TUTARI", QStringLiteral("Kdv Tutari"), 85, false, kTotalFormat),
-                         derived("MATRAH", QStringLiteral("Matrah"), 85, false, QStringLiteral(",0.0000")),
-                         derived("KDVLI_MATRAH", QStringLiteral("Satır Toplamı"), 85, false, kTotalFormat)});
+    const QVector<Column> columns{code, name, qty, unit, price, vatMode, vat, discount, amount,
+                                  derived("INDIRIM_TUTARI", QStringLiteral("İndirim Tutarı"), 85, false, kTotalFormat),
+                                  derived("KDV_TUTARI", QStringLiteral("Kdv Tutari"), 85, false, kTotalFormat),
+                                  derived("MATRAH", QStringLiteral("Matrah"), 85, false, QStringLiteral(",0.0000")),
+                                  derived("KDVLI_MATRAH", QStringLiteral("Satır Toplamı"), 85, false, kTotalFormat)};
+    cxGrid1->setColumns(columns);
+    // Each column at least as wide as its caption and its widest usual value, so that
+    // neither a rate ("10,00") nor a caption is cut.
+    const QHash<QString, QString> widest{
+        {QStringLiteral("MIKTAR"), QStringLiteral("99.999,9999")},
+        {QStringLiteral("BIRIM_FIYAT"), QStringLiteral("9.999.999,000000")},
+        {QStringLiteral("KDV_DURUM"), std::max(movements::vatModeText(1), movements::vatModeText(2),
+                                               [](const QString &a, const QString &b) { return a.size() < b.size(); })},
+        {QStringLiteral("KDV_ORANI"), QStringLiteral("100")},
+        {QStringLiteral("ISKONTO_ORANI"), QStringLiteral("100,0000")},
+        {QStringLiteral("TUTAR"), QStringLiteral("99.999.999,99")},
+    };
+    constexpr int kCaptionRoom = 18; // the sort mark and the header's padding
+    for (const Column &c : columns)
+        cxGrid1->setColumnWidth(c.field, std::max({cxGrid1->columnWidth(c.field), cxGrid1->cellWidthFor(c.caption) + kCaptionRoom,
+                                                   cxGrid1->cellWidthFor(widest.value(c.field))}));
     cxGrid1->setFilterRowVisible(false);
     cxGrid1->setEditable(true);
     cxGrid1->setEnterMovesToNextCell(true);
@@ -663,6 +685,13 @@ void TFrm_Hareket_Detay::cxButton4Click()
         return;
     if (!sideChosen(ed2, this))
         return;
+    // An invoice without a date would drop out of every dated report.
+    if (!hasMovement() || movement()->field(QStringLiteral("TARIH")).isNull()) {
+        ui::showMessage(QStringLiteral("İşlem Tarihi boş olamaz; faturanın tarihini giriniz."), QStringLiteral("Uyarı"),
+                        ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
+        ed1->setFocus();
+        return;
+    }
     const bool adding = movements::invoiceMode != movements::InvoiceWindowMode::Change;
     setPending(adding ? QStringLiteral("EKLEYEN") : QStringLiteral("DUZENLEYEN"), currentUserName());
     setPending(adding ? QStringLiteral("EKLEME_TARIH") : QStringLiteral("DUZENLEME_TARIH"), QDateTime::currentDateTime());

@@ -110,6 +110,9 @@ public:
         QString error = read.error;
         if (error.isEmpty() && index.column() == kDueColumn && !read.value.isValid())
             error = QStringLiteral("Vade tarihini giriniz.");
+        if (error.isEmpty() && index.column() != kDueColumn
+            && (!read.value.isValid() || read.value.value<db::Decimal>() <= db::Decimal(0, 2)))
+            error = QStringLiteral("Taksit tutarı sıfırdan büyük olmalıdır.");
         if (!error.isEmpty()) {
             ui::showMessage(error, QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok,
                             editor->window());
@@ -119,8 +122,7 @@ public:
             model->setData(index, read.value, kValueRole);
             model->setData(index, ui::formatDate(read.value.toDate()), Qt::DisplayRole);
         } else {
-            // An empty amount is 0.
-            const db::Decimal amount = read.value.isValid() ? read.value.value<db::Decimal>() : db::Decimal(0, 2);
+            const db::Decimal amount = read.value.value<db::Decimal>();
             model->setData(index, QVariant::fromValue(amount), kValueRole);
             model->setData(index, amountText(amount), Qt::DisplayRole);
         }
@@ -381,6 +383,11 @@ bool TFrm_Taksit_Giris::computePlan()
         warn(QStringLiteral("Taksit adedi en çok 9.999 olabilir."), TaksitAdedi);
         return false;
     }
+    // Installments a day or more apart: 0 would put them all on one day, a negative count back in time.
+    if (!terms->plan.dayOfMonth && terms->plan.interval < 1) {
+        warn(QStringLiteral("Vade aralığı en az 1 gün olmalıdır."), VadeAraligi);
+        return false;
+    }
     std::vector<movements::Installment> rows;
     try {
         rows = movements::planInstallments(terms->plan);
@@ -393,6 +400,15 @@ bool TFrm_Taksit_Giris::computePlan()
                                                          : TaksitAdedi;
         warn(text, focus);
         return false;
+    }
+    for (const movements::Installment &r : rows) {
+        // A sum too small for its count leaves installments of nothing, or a negative last one.
+        if (r.amount <= db::Decimal(0, 2)) {
+            warn(QStringLiteral("Taksit tutarı bu kadar taksite bölünemiyor: her taksit en az 0,01 olmalıdır. "
+                                "Taksit adedini azaltın ya da tutarı artırın."),
+                 TaksitTutari);
+            return false;
+        }
     }
     for (const movements::Installment &r : rows) {
         // Dates the database keeps run from year 1 to 9999.

@@ -60,6 +60,19 @@ TFrm_Toplu_Belge::TFrm_Toplu_Belge(const QVariant &group, QWidget *parent) : QDi
     Bitis->setText(monthStart.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
 
     Kapsam_Grup = new QRadioButton(QStringLiteral("Seçili grubun carileri"));
+    // The group the documents are made for, by name.
+    if (!m_group.isNull() && Frm_DataModule) {
+        try {
+            const QString name = db::Query::scalar(Frm_DataModule->IBTransaction1,
+                                                   QStringLiteral("select PR_NAME from CARI_GRUP where PR_ID = :ID"),
+                                                   {{QStringLiteral("ID"), m_group}})
+                                     .toString();
+            if (!name.isEmpty())
+                Kapsam_Grup->setText(QStringLiteral("Seçili grubun carileri: %1").arg(name));
+        } catch (const db::DbError &) {
+            // The plain caption still says which choice it is.
+        }
+    }
     Kapsam_Tumu = new QRadioButton(QStringLiteral("Tüm cariler"));
     Alt_Gruplar = new QCheckBox(QStringLiteral("Alt gruplar dahil"));
     Alt_Gruplar->setChecked(true);

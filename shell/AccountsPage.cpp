@@ -437,7 +437,7 @@ void AccountsPage::CariAramaClick()
 void AccountsPage::NotlarClick()
 {
     if (listIsEmpty()) {
-        info(this, QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Uyarı"), ui::MsgIcon::Warning);
+        info(this, QStringLiteral("Kayıt bulunamadı !"), QStringLiteral("Uyarı"));
         return;
     }
     ShellWindows::open(ShellWindows::accountNotes, this);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -135,6 +136,9 @@ void TFrm_Devir::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // The program's only window opens in the middle of the screen it is on.
+        if (QScreen *where = screen())
+            move(pos() + where->availableGeometry().center() - frameGeometry().center());
         FormShow();
     }
 }

@@ -5,6 +5,7 @@
 #include "YearEndTransfer.h"
 
 #include "DbSettings.h"
+#include "NumberFormat.h"
 #include "SafeApplication.h"
 #include "Translations.h"
 
@@ -17,9 +18,10 @@
 
 namespace {
 
+// Amounts the Turkish way, as the window shows them: "1.866.344,56".
 QString money(const db::Decimal &d)
 {
-    return d.toString();
+    return ui::formatNumber(d, QStringLiteral(",0.00"));
 }
 
 int runCommandLine(int argc, char **argv)

@@ -53,9 +53,19 @@ struct PreparedPage
     QList<PreparedItem> items;
 };
 
+// An entry of the preview's outline: a row of a band that names its rows (an account of
+// a balance list), on the page and at the height it was printed.
+struct OutlineEntry
+{
+    QString text;
+    int page = 0;   // from 0
+    double top = 0; // mm from the sheet's top
+};
+
 struct PreparedReport
 {
     QList<PreparedPage> pages;
+    QList<OutlineEntry> outline;
     bool cancelled = false;
     // The report's name ("Cari Ekstre"): exports propose their files under it.
     QString name;

@@ -1,6 +1,8 @@
 #include "PreviewWindow.h"
 
 #include "ExportFile.h"
+#include "PageSetupDialog.h"
+#include "PreparedReportFile.h"
 #include "Report.h"
 #include "ReportExport.h"
 #include "ReportProgress.h"
@@ -11,12 +13,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,8 +80,15 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     m_designButton = button(QStringLiteral("Tasarla"), this);
     m_designButton->setObjectName(QStringLiteral("designButton"));
     m_designButton->setVisible(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, m_designButton, zoomInButton,
-                                                       zoomOutButton, m_first, m_prior, m_pageLabel, m_next, m_last})
+    auto *saveButton = button(QStringLiteral("Kaydet"), this);
+    auto *openButton = button(QStringLiteral("Aç"), this);
+    m_pageSetupButton = button(QStringLiteral("Sayfa Ayarları"), this);
+    m_pageSetupButton->setVisible(false);
+    m_outlineButton = button(QStringLiteral("Ana Hatlar"), this);
+    m_outlineButton->setCheckable(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, saveButton, openButton, m_designButton,
+                                                       m_pageSetupButton, m_outlineButton, zoomInButton, zoomOutButton,
+                                                       m_first, m_prior, m_pageLabel, m_next, m_last})
         bar->addWidget(w);
     bar->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *>{m_findEdit, findPrior, findNextButton, m_findLabel})
@@ -90,9 +102,22 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     m_scroll->setWidgetResizable(true);
     m_scroll->setBackgroundRole(QPalette::Dark);
 
+    m_outline = new QListWidget(this);
+    m_outline->setMaximumWidth(260);
+    m_outline->setVisible(false);
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_outline);
+    body->addWidget(m_scroll, 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(m_scroll, 1);
+    layout->addLayout(body, 1);
+
+    connect(saveButton, &QToolButton::clicked, this, &PreviewWindow::save);
+    connect(openButton, &QToolButton::clicked, this, &PreviewWindow::open);
+    connect(m_pageSetupButton, &QToolButton::clicked, this, &PreviewWindow::pageSetup);
+    connect(m_outlineButton, &QToolButton::toggled, this, &PreviewWindow::showOutline);
+    connect(m_outline, &QListWidget::currentRowChanged, this, &PreviewWindow::goToOutlineEntry);
 
     connect(printButton, &QToolButton::clicked, this, &PreviewWindow::print);
     connect(m_designButton, &QToolButton::clicked, this, &PreviewWindow::redesign);
@@ -120,8 +145,9 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     connect(new QShortcut(QKeySequence::ZoomIn, this), &QShortcut::activated, this, &PreviewWindow::zoomIn);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &PreviewWindow::zoomOut);
     m_scroll->setFocus(); // so that Home and End turn pages rather than move in the find box
-    m_needFinishedReport = {printButton, exportButton, m_designButton, m_findEdit, findPrior, findNextButton};
-    showPage();
+    m_needFinishedReport = {printButton,     exportButton,   saveButton, openButton, m_designButton,
+                            m_pageSetupButton, m_outlineButton, m_findEdit, findPrior,  findNextButton};
+    setReport(std::move(m_report)); // fills the outline and shows the first page
 }
 
 void PreviewWindow::startPreparing()
@@ -170,6 +196,13 @@ void PreviewWindow::setRedesign(Redesign redesign)
     m_designButton->setVisible(bool(m_redesign));
 }
 
+void PreviewWindow::setPageSetup(const PageSetup &current, Reprepare reprepare)
+{
+    m_pageSetup = current;
+    m_reprepare = std::move(reprepare);
+    m_pageSetupButton->setVisible(bool(m_reprepare));
+}
+
 void PreviewWindow::setReport(PreparedReport report)
 {
     m_report = std::move(report);
@@ -177,7 +210,107 @@ void PreviewWindow::setReport(PreparedReport report)
     m_find = -1;
     m_findLabel->clear();
     m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
+    {
+        const QSignalBlocker quiet(m_outline);
+        m_outline->clear();
+        for (const OutlineEntry &entry : std::as_const(m_report.outline))
+            m_outline->addItem(entry.text);
+    }
+    m_outlineButton->setEnabled(!m_report.outline.isEmpty() && !m_preparing);
+    if (m_report.outline.isEmpty())
+        m_outlineButton->setChecked(false);
     showPage();
+}
+
+void PreviewWindow::showOutline(bool shown)
+{
+    const bool show = shown && !m_report.outline.isEmpty();
+    m_outline->setVisible(show);
+    if (m_outlineButton->isChecked() != show)
+        m_outlineButton->setChecked(show);
+}
+
+bool PreviewWindow::outlineShown() const
+{
+    return m_outline->isVisibleTo(this);
+}
+
+void PreviewWindow::goToOutlineEntry(int index)
+{
+    if (index < 0 || index >= m_report.outline.size())
+        return;
+    const OutlineEntry &entry = m_report.outline.at(index);
+    setPage(entry.page);
+    // The row's height on the page as the page is shown.
+    const double pixelsPerMm = logicalDpiY() * m_zoom / 25.4;
+    m_scroll->verticalScrollBar()->setValue(int(entry.top * pixelsPerMm));
+}
+
+bool PreviewWindow::saveTo(const QString &path, QString *error) const
+{
+    return savePreparedReport(m_report, path, error);
+}
+
+bool PreviewWindow::openFrom(const QString &path, QString *error)
+{
+    std::optional<PreparedReport> loaded = loadPreparedReport(path, error);
+    if (!loaded)
+        return false;
+    // The pages read stand on their own: the template they came from is not theirs to change.
+    setRedesign({});
+    setPageSetup(m_pageSetup, {});
+    m_page = 0;
+    setReport(std::move(*loaded));
+    return true;
+}
+
+void PreviewWindow::save()
+{
+    const QString filter = preparedReportFilter();
+    QString path = exportFileChooser ? exportFileChooser(filter)
+                                     : QFileDialog::getSaveFileName(this, QStringLiteral("Raporu Kaydet"),
+                                                                    ui::proposedExportFile(m_report.name.isEmpty()
+                                                                                               ? QStringLiteral("Rapor")
+                                                                                               : m_report.name,
+                                                                                           QStringLiteral("hrp")),
+                                                                    filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".hrp");
+    QString error;
+    if (!saveTo(path, &error)) {
+        if (!error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+        return;
+    }
+    ui::tellFileWritten(path, this);
+}
+
+void PreviewWindow::open()
+{
+    const QString filter = preparedReportFilter();
+    const QString path = openFileChooser ? openFileChooser(filter)
+                                         : QFileDialog::getOpenFileName(this, QStringLiteral("Rapor Aç"), QString(), filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!openFrom(path, &error))
+        QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+}
+
+void PreviewWindow::pageSetup()
+{
+    if (!m_reprepare)
+        return;
+    PageSetupDialog dialog(m_pageSetup, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PageSetup setup = dialog.setup();
+    if (std::optional<PreparedReport> pages = m_reprepare(setup, this); pages && !pages->cancelled) {
+        m_pageSetup = setup;
+        setReport(std::move(*pages));
+    }
 }
 
 void PreviewWindow::redesign()

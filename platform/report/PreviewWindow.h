@@ -1,8 +1,10 @@
 #pragma once
 // The modal preview of a prepared report: one page at a time at a zoom,
 // with page navigation, printing through the print dialog, export ("Dışa
-// Aktar": PDF, HTML, XLS, CSV, PNG, text) and a find box ("Bul") that walks
-// the texts of every page, Turkish letter case ignored.
+// Aktar": PDF, HTML, XLS, CSV, PNG, text), a find box ("Bul") that walks
+// the texts of every page, Turkish letter case ignored, the report saved to
+// a file and opened again ("Kaydet", "Aç"), the page setup ("Sayfa Ayarları")
+// and an outline of the rows a template names ("Ana Hatlar").
 //
 // Keys: PgUp/PgDn a page, Home/End the first and last page, Ctrl+F the find
 // box, F3 / Shift+F3 (or Enter in the box) the next / previous find, Esc closes.
@@ -16,6 +18,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPrinter;
 class QScrollArea;
 class QToolButton;
@@ -33,9 +36,14 @@ public:
     // dialog. Tests set it to choose the path themselves.
     static inline std::function<QString(const QString &filter)> exportFileChooser;
 
+    // Asks for the prepared report file "Aç" reads; empty cancels. Unset: the open dialog.
+    static inline std::function<QString(const QString &filter)> openFileChooser;
+
     // Opens the designer on the template of the report shown and, when it
     // closes, gives the report prepared anew (no value keeps the pages shown).
     using Redesign = std::function<std::optional<PreparedReport>(QWidget *parent)>;
+    // Prepares the report anew with another page setup (no value keeps the pages shown).
+    using Reprepare = std::function<std::optional<PreparedReport>(const PageSetup &setup, QWidget *parent)>;
 
     explicit PreviewWindow(PreparedReport report, QWidget *parent = nullptr);
 
@@ -44,6 +52,8 @@ public:
     static void run(PreparedReport report, QWidget *parent = nullptr, Redesign redesign = {});
 
     void setRedesign(Redesign redesign);
+    // With a way to prepare the report anew the window offers "Sayfa Ayarları", starting from `current`.
+    void setPageSetup(const PageSetup &current, Reprepare reprepare);
     // Shows other pages in place of the report's, on the same page number where there is one.
     void setReport(PreparedReport report);
 
@@ -83,6 +93,17 @@ public:
     // The save dialog's filter for `format`.
     static QString exportFilter(ExportFormat format);
 
+    // "Kaydet" and "Aç": the pages as laid out, in a file of our own (PreparedReportFile.h).
+    // A report read back prints and exports like the one saved; it is no longer tied to a
+    // template, so "Tasarla" and "Sayfa Ayarları" do not apply to it.
+    bool saveTo(const QString &path, QString *error = nullptr) const;
+    bool openFrom(const QString &path, QString *error = nullptr);
+
+    // The outline ("Ana Hatlar"): the rows a template names, to jump to.
+    void showOutline(bool shown);
+    bool outlineShown() const;
+    void goToOutlineEntry(int index);
+
     // Looks for `text` in the texts of every page (Turkish letter case
     // ignored), in reading order from the page shown; shows and highlights
     // the first find. False when nothing holds it.
@@ -97,6 +118,10 @@ public:
 public Q_SLOTS:
     void print();
     void exportPdf();
+    // Ask for the file (exportFileChooser / openFileChooser or the dialogs); failures are told.
+    void save();
+    void open();
+    void pageSetup();
     // "Tasarla": the designer, then the report as it is prepared afterwards.
     void redesign();
     // Asks for the file (exportFileChooser or the save dialog) and writes it;
@@ -122,7 +147,12 @@ private:
     QLabel *m_pageLabel;
     QToolButton *m_first, *m_prior, *m_next, *m_last;
     QToolButton *m_designButton;
+    QToolButton *m_pageSetupButton;
+    QToolButton *m_outlineButton;
+    QListWidget *m_outline;
     Redesign m_redesign;
+    Reprepare m_reprepare;
+    PageSetup m_pageSetup;
     QLineEdit *m_findEdit;
     QLabel *m_findLabel;
     QList<Found> m_finds;

@@ -281,6 +281,8 @@ private:
         collect(d, 0, scope);
         if (!d.filter.trimmed().isEmpty())
             m_filters[&d] = parseBare(d.filter);
+        if (!d.outline.trimmed().isEmpty())
+            m_outlines[&d] = parseBare(d.outline);
         compileBand(d.band, scope, &d);
         if (d.header)
             compileBand(*d.header, scope, &d);
@@ -589,6 +591,8 @@ private:
             accumulate(d);
             const int outerLine = m_line;
             m_line = row + 1;
+            const int pageBefore = m_pageNo;
+            const double yBefore = m_y;
             if (columns) {
                 const Evaluated e = evaluate(d.band, columnWidth);
                 if (column == 0) {
@@ -606,6 +610,11 @@ private:
                 column = (column + 1) % d.columns;
             } else {
                 placeBand(d.band);
+            }
+            if (const auto outline = m_outlines.find(&d); outline != m_outlines.end() && !counting()) {
+                // The row stands where it started, or at the top of the page it moved on to.
+                const double top = columns ? lineTop : m_pageNo == pageBefore ? yBefore : m_pageTemplate->marginTop;
+                m_out.outline.push_back({db::values::toText(outline->second->evaluate(*this)), m_pageNo - 1, top});
             }
             for (const auto &detail : d.details)
                 runData(detail);
@@ -653,6 +662,7 @@ private:
     std::unordered_map<const Band *, CompiledBand> m_bands;
     std::unordered_map<const DataBand *, std::vector<std::shared_ptr<Expression>>> m_groups;
     std::unordered_map<const DataBand *, std::shared_ptr<Expression>> m_filters;
+    std::unordered_map<const DataBand *, std::shared_ptr<Expression>> m_outlines;
     std::unordered_map<const DataBand *, std::vector<Aggregate *>> m_accumulate;
     std::unordered_map<const void *, std::vector<Aggregate *>> m_resets;
     bool m_usesTotalPages = false;

@@ -63,6 +63,8 @@ public:
     bool saveToFile(const QString &path);
     void setTemplate(const ReportTemplate &t, const QString &folder = {});
     const ReportTemplate &reportTemplate() const { return m_template; }
+    // Paper, orientation and margins for every page of the template held ("Sayfa Ayarları").
+    void setPageSetup(const PageSetup &setup) { applyPageSetup(m_template, setup); }
     bool hasTemplate() const { return m_loaded; }
     const QString &fileName() const { return m_fileName; }
     const QString &errorText() const { return m_error; }

@@ -2,9 +2,11 @@
 
 #include "PreviewWindow.h"
 #include "Report.h"
+#include "ReportError.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressDialog>
 
 namespace report {
@@ -71,6 +73,25 @@ void previewWhilePreparing(Report &report, QWidget *parent, const QString &name,
     none.name = name;
     PreviewWindow window(std::move(none), parent);
     window.setRedesign(std::move(redesign));
+    // "Sayfa Ayarları" lays the report out anew on the pages chosen; a stopped or failed
+    // run keeps the pages shown and the setup they were laid out with.
+    window.setPageSetup(pageSetupOf(report.reportTemplate()),
+                        [&report, name](const PageSetup &setup, QWidget *preview) -> std::optional<PreparedReport> {
+                            const PageSetup before = pageSetupOf(report.reportTemplate());
+                            report.setPageSetup(setup);
+                            std::optional<PreparedReport> pages;
+                            try {
+                                pages = prepareWithProgress(report, preview);
+                            } catch (const ReportError &e) {
+                                QMessageBox::warning(preview, QStringLiteral("Uyarı"), e.message());
+                            }
+                            if (!pages) {
+                                report.setPageSetup(before);
+                                return std::nullopt;
+                            }
+                            pages->name = name;
+                            return pages;
+                        });
     window.setWindowModality(Qt::ApplicationModal);
     window.startPreparing();
     QElapsedTimer sinceEvents;

@@ -115,6 +115,8 @@ private:
             w.writeAttribute(QStringLiteral("filter"), d.filter);
         if (!d.printIfDetailEmpty)
             w.writeAttribute(QStringLiteral("printIfDetailEmpty"), QStringLiteral("false"));
+        if (!d.outline.isEmpty())
+            w.writeAttribute(QStringLiteral("outline"), d.outline);
         if (d.columns > 1) {
             w.writeAttribute(QStringLiteral("columns"), QString::number(d.columns));
             w.writeAttribute(QStringLiteral("columnGap"), number(d.columnGap));
@@ -365,6 +367,7 @@ private:
             fail(QStringLiteral("veri bandının veri kümesi adı yok"));
         d.filter = attr(u"filter");
         d.printIfDetailEmpty = attr(u"printIfDetailEmpty") != QLatin1String("false");
+        d.outline = attr(u"outline");
         // The range is checked on the number as read: converting a huge value first is undefined.
         const double columns = num(u"columns", 1);
         if (!(columns >= 1 && columns <= kMaxBandColumns) || columns != std::floor(columns))
@@ -508,6 +511,41 @@ std::optional<QSizeF> paperSize(const QString &paper)
     return std::nullopt;
 }
 
+PageSetup pageSetupOf(const PageTemplate &page)
+{
+    PageSetup s;
+    s.paper = page.paper;
+    s.orientation = page.orientation;
+    s.customSize = page.customSize;
+    s.marginLeft = page.marginLeft;
+    s.marginTop = page.marginTop;
+    s.marginRight = page.marginRight;
+    s.marginBottom = page.marginBottom;
+    return s;
+}
+
+void applyPageSetup(PageTemplate &page, const PageSetup &s)
+{
+    page.paper = s.paper;
+    page.orientation = s.orientation;
+    page.customSize = s.customSize;
+    page.marginLeft = s.marginLeft;
+    page.marginTop = s.marginTop;
+    page.marginRight = s.marginRight;
+    page.marginBottom = s.marginBottom;
+}
+
+PageSetup pageSetupOf(const ReportTemplate &t)
+{
+    return t.pages.empty() ? PageSetup() : pageSetupOf(t.pages.front());
+}
+
+void applyPageSetup(ReportTemplate &t, const PageSetup &setup)
+{
+    for (PageTemplate &page : t.pages)
+        applyPageSetup(page, setup);
+}
+
 QSizeF PageTemplate::size() const
 {
     const QSizeF portrait = paperSize(paper).value_or(customSize);
@@ -564,6 +602,8 @@ void dataSites(const DataBand &d, std::vector<ExpressionSite> &out)
     const QString where = QStringLiteral("%1 veri bandı").arg(d.dataset);
     if (!d.filter.isEmpty())
         out.push_back({where, d.filter, false});
+    if (!d.outline.isEmpty())
+        out.push_back({where, d.outline, false});
     bandSites(d.band, where, out);
     if (d.header)
         bandSites(*d.header, where, out);

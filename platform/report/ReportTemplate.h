@@ -120,6 +120,9 @@ struct DataBand
     // False: a row whose details print no row at all is passed over with them
     // (a list of accounts that leaves out those without movements).
     bool printIfDetailEmpty = true;
+    // An expression; when given, each row printed makes an entry of the preview's outline
+    // with its text (one per account of a balance list), to jump to the row's page.
+    QString outline;
     int columns = 1;
     double columnGap = 0;
     std::optional<Band> header; // before the first row
@@ -161,6 +164,22 @@ struct ReportTemplate
     // with a title, a master data band and a page footer printing the page number.
     static ReportTemplate emptyReport();
 };
+
+// A page's paper, orientation, custom size and margins (mm): what the designer sets for
+// one page and the preview's "Sayfa Ayarları" for every page of a report, which is then
+// prepared anew, so printing and every export agree.
+struct PageSetup
+{
+    QString paper = QStringLiteral("A4");
+    Orientation orientation = Orientation::Portrait;
+    QSizeF customSize{210, 297};
+    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
+};
+PageSetup pageSetupOf(const PageTemplate &page);
+void applyPageSetup(PageTemplate &page, const PageSetup &setup);
+// The setup of the template's first page; every page set to one setup.
+PageSetup pageSetupOf(const ReportTemplate &t);
+void applyPageSetup(ReportTemplate &t, const PageSetup &setup);
 
 // XML form. fromXml throws ReportError with the line and the reason on a bad document.
 QByteArray toXml(const ReportTemplate &report);

@@ -910,17 +910,8 @@ void DesignDocument::removeGroup(const BandRef &ref, int group)
 
 PageSetup DesignDocument::pageSetup(int index) const
 {
-    PageSetup s;
-    if (const PageTemplate *p = page(index)) {
-        s.paper = p->paper;
-        s.orientation = p->orientation;
-        s.customSize = p->customSize;
-        s.marginLeft = p->marginLeft;
-        s.marginTop = p->marginTop;
-        s.marginRight = p->marginRight;
-        s.marginBottom = p->marginBottom;
-    }
-    return s;
+    const PageTemplate *p = page(index);
+    return p ? pageSetupOf(*p) : PageSetup();
 }
 
 void DesignDocument::setPageSetup(int index, const PageSetup &s)
@@ -928,14 +919,7 @@ void DesignDocument::setPageSetup(int index, const PageSetup &s)
     if (!page(index))
         return;
     edit(QStringLiteral("Sayfa ayarları"), [&](ReportTemplate &t) {
-        PageTemplate &p = t.pages[size_t(index)];
-        p.paper = s.paper;
-        p.orientation = s.orientation;
-        p.customSize = s.customSize;
-        p.marginLeft = s.marginLeft;
-        p.marginTop = s.marginTop;
-        p.marginRight = s.marginRight;
-        p.marginBottom = s.marginBottom;
+        applyPageSetup(t.pages[size_t(index)], s);
         return true;
     });
 }

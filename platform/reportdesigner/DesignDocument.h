@@ -72,14 +72,6 @@ void setObjectProperty(ReportObject &o, ObjectProperty p, const QVariant &value)
 
 enum class AlignEdge { Left, Right, Top, Bottom, HCenter, VCenter };
 
-struct PageSetup
-{
-    QString paper = QStringLiteral("A4");
-    Orientation orientation = Orientation::Portrait;
-    QSizeF customSize{210, 297};
-    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
-};
-
 class DesignDocument : public QObject
 {
     Q_OBJECT

@@ -8,7 +8,7 @@
 
 #include "CompoundFileReader.h"
 #include "LittleEndian.h"
-#include "NumberFormat.h"
+#include "CellFormat.h"
 #include "SheetReader.h"
 
 #include <QFile>
@@ -264,7 +264,7 @@ struct Globals
 {
     bool date1904 = false;
     QVector<Worksheet::Text> strings;
-    QVector<NumberFormat> cellFormats; // by XF index
+    QVector<CellFormat> cellFormats; // by XF index
     qsizetype firstSheet = -1;         // stream offset of the first worksheet's BOF
 };
 
@@ -288,13 +288,13 @@ Globals readGlobals(RecordStream &in, Worksheet &sheet)
     if (!in.next(r))
         throw damaged(QStringLiteral("empty Workbook stream"));
     checkBof(r, 0x0005);
-    QHash<int, NumberFormat> formats;
+    QHash<int, CellFormat> formats;
     QVector<quint16> xfFormats;
     while (in.next(r)) {
         switch (r.type) {
         case rec::kEof: {
             for (const quint16 id : std::as_const(xfFormats))
-                g.cellFormats << (formats.contains(id) ? formats.value(id) : NumberFormat::builtIn(id));
+                g.cellFormats << (formats.contains(id) ? formats.value(id) : CellFormat::builtIn(id));
             return g;
         }
         case rec::kFilePass:
@@ -311,7 +311,7 @@ Globals readGlobals(RecordStream &in, Worksheet &sheet)
             QString code;
             if (!s.u16(id) || !readString(s, code))
                 throw damaged(QStringLiteral("FORMAT record at %1").arg(r.offset));
-            formats.insert(id, NumberFormat(code));
+            formats.insert(id, CellFormat(code));
             break;
         }
         case rec::kXf:
@@ -359,7 +359,7 @@ public:
     {
         if (!std::isfinite(value))
             return;
-        const NumberFormat &format = xf < m_globals.cellFormats.size() ? m_globals.cellFormats.at(xf) : m_general;
+        const CellFormat &format = xf < m_globals.cellFormats.size() ? m_globals.cellFormats.at(xf) : m_general;
         if (format.kind() != celltext::FormatKind::Number) {
             const QString date = format.show(value, m_globals.date1904);
             m_sheet.add(row + 1, column + 1, date.isEmpty() ? celltext::number(value) : date);
@@ -373,7 +373,7 @@ public:
 private:
     Worksheet &m_sheet;
     const Globals &m_globals;
-    NumberFormat m_general;
+    CellFormat m_general;
 };
 
 void readCells(RecordStream &in, const Globals &g, Worksheet &sheet, const ReadProgress &progress)

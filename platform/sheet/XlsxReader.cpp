@@ -2,7 +2,7 @@
 // names its sheets and their parts, the shared strings hold most texts, the
 // styles say which numbers are dates.
 
-#include "NumberFormat.h"
+#include "CellFormat.h"
 #include "SheetReader.h"
 #include "ZipPackage.h"
 
@@ -193,12 +193,12 @@ int formatId(const QXmlStreamAttributes &a)
 }
 
 // The number format of each cell style (the s attribute of a cell).
-QVector<NumberFormat> readStyles(ZipPackage &zip, const QString &part)
+QVector<CellFormat> readStyles(ZipPackage &zip, const QString &part)
 {
-    QVector<NumberFormat> styles;
+    QVector<CellFormat> styles;
     if (!zip.has(part))
         return styles;
-    QHash<int, NumberFormat> custom;
+    QHash<int, CellFormat> custom;
     zip.readXml(part, [&](QXmlStreamReader &xml) {
         bool inCellXfs = false;
         while (!xml.atEnd()) {
@@ -209,12 +209,12 @@ QVector<NumberFormat> readStyles(ZipPackage &zip, const QString &part)
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
-                custom.insert(formatId(a), NumberFormat(a.value(QLatin1String("formatCode")).toString()));
+                custom.insert(formatId(a), CellFormat(a.value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = formatId(a);
-                styles.append(custom.contains(id) ? custom.value(id) : NumberFormat::builtIn(id));
+                styles.append(custom.contains(id) ? custom.value(id) : CellFormat::builtIn(id));
                 if (styles.size() > 1000000)
                     throw ReadError(QStringLiteral("Dosya bozuk: biçim tablosu geçersiz."));
             }
@@ -275,8 +275,8 @@ Worksheet readXlsxPackage(ZipPackage &zip)
     const Workbook book = readWorkbook(zip);
     Worksheet sheet;
     const QVector<Worksheet::Text> strings = readSharedStrings(zip, book.stringsPart, sheet);
-    const QVector<NumberFormat> styles = readStyles(zip, book.stylesPart);
-    const NumberFormat general;
+    const QVector<CellFormat> styles = readStyles(zip, book.stylesPart);
+    const CellFormat general;
 
     zip.readXml(book.sheetPart, [&](QXmlStreamReader &xml) {
         int row = 0;
@@ -372,7 +372,7 @@ Worksheet readXlsxPackage(ZipPackage &zip)
                 const double number = value.trimmed().toDouble(&ok);
                 if (!ok || !std::isfinite(number))
                     throw damagedCell(QStringLiteral("number \"%1\"").arg(value.left(40)));
-                const NumberFormat &format = styles.isEmpty() ? general : styles.at(style);
+                const CellFormat &format = styles.isEmpty() ? general : styles.at(style);
                 const QString bare = celltext::number(number);
                 if (format.kind() == FormatKind::Number) {
                     sheet.add(cellRow, cellColumn, bare, format.isGeneral() ? bare : format.show(number, book.date1904));

@@ -191,7 +191,8 @@ private Q_SLOTS:
         QCOMPARE(recorder.last().caption, QStringLiteral("Uyarı"));
         focus(w.cxDBTreeList1, 2);
         w.GrupSil->trigger();
-        QCOMPARE(recorder.last().text, QStringLiteral("bu cari grup silinemez !"));
+        QVERIFY2(recorder.last().text.startsWith(QStringLiteral("bu cari grup silinemez !\n\nGrupta ")), qPrintable(recorder.last().text));
+        QVERIFY2(recorder.last().text.contains(QStringLiteral(" cari kart var")), qPrintable(recorder.last().text));
         QCOMPARE(recorder.last().caption, QStringLiteral("Bilgi"));
         // A sub-group added in this window, not yet saved, guards its parent as well.
         focus(w.cxDBTreeList1, 4);

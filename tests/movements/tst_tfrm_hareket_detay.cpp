@@ -17,6 +17,8 @@
 #include "TFrm_DataModule.h"
 #include "TFrm_Hareket_Detay.h"
 #include "TFrm_Stok_Karti.h"
+#include "RecentValueEdit.h"
+#include "VatModeBox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -507,6 +509,57 @@ private Q_SLOTS:
         QCOMPARE(dm()->Tbl_Cari_Hareket_Cari->value(QStringLiteral("ID")).toInt(), 1);
         QCOMPARE(m_company->committed(QStringLiteral("select TOPLAM_BORC from CARI_KART where ID = 1")).value<Decimal>().toString(),
                  QStringLiteral("340.00"));
+    }
+
+    // Tab walks the header as a bookkeeper fills it: date, side, document number, due date,
+    // description, then the three custom fields.
+    void tabWalksTheHeaderInOrder()
+    {
+        auto w = newInvoice();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ed1->setFocus();
+        const QList<QWidget *> expected{w->ed1, w->ed2, w->ed3, w->ed4, w->ed8, w->ed5, w->ed6, w->ed7};
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus == expected[i] || expected[i]->isAncestorOf(focus),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(focus ? focus->metaObject()->className() : "none")));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        w->cxButton5->click();
+    }
+
+    // The line grid shows every caption and the widest usual rates and prices whole.
+    void lineColumnsShowCaptionsAndValuesWhole()
+    {
+        auto w = newInvoice();
+        QVERIFY(w);
+        grid::DataGrid *g = w->cxGrid1;
+        for (const QString &field : g->visibleColumns())
+            QVERIFY2(g->columnWidth(field) >= g->cellWidthFor(g->column(field).caption),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(field).arg(g->columnWidth(field)).arg(g->cellWidthFor(g->column(field).caption))));
+        QVERIFY(g->columnWidth(QStringLiteral("ISKONTO_ORANI")) >= g->cellWidthFor(QStringLiteral("100,0000")));
+        QVERIFY(g->columnWidth(QStringLiteral("KDV_DURUM")) >= g->cellWidthFor(movements::vatModeText(2)));
+        w->cxButton5->click();
+    }
+
+    // "Kaydet" refuses an invoice without a date and puts the cursor in the date.
+    void savingWithoutADateIsRefused()
+    {
+        auto w = newInvoice();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ed2->setCurrentIndex(0);
+        Q_EMIT w->ed2->activated(0); // "Borç İşlemi"
+        w->ed1->setFocus();
+        w->ed1->clear();
+        ui::MessageRecorder messages;
+        w->cxButton4->click();
+        QVERIFY2(messages.last().text.contains(QStringLiteral("İşlem Tarihi boş olamaz")), qPrintable(messages.last().text));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->ed1));
+        QVERIFY(w->isVisible());
+        w->cxButton5->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from CARI_HAREKET where TARIH is null")), 0);
     }
 
     // Enter moves on through the header as Tab does, but not out of the description.

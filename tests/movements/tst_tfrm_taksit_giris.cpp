@@ -215,19 +215,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("down");
         QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("interval");
         QTest::addColumn<QString>("message"); // empty: refused without a word
         QTest::addColumn<QString>("focus");
-        QTest::newRow("count 0") << "1000" << "0" << "" << "" << "Taksit adedi giriniz." << "TaksitAdedi";
-        QTest::newRow("count below 0") << "1000" << "-3" << "" << "" << "Taksit adedi giriniz." << "TaksitAdedi";
-        QTest::newRow("count empty") << "1000" << "" << "" << "" << "Taksit adedi giriniz." << "TaksitAdedi";
-        QTest::newRow("sum 0") << "0" << "3" << "" << "" << "" << "";
-        QTest::newRow("sum below 0") << "-100" << "3" << "" << "" << "" << "";
-        QTest::newRow("day 0") << "1000" << "3" << "" << "0"
+        QTest::newRow("count 0") << "1000" << "0" << "" << "" << "30" << "Taksit adedi giriniz." << "TaksitAdedi";
+        QTest::newRow("count below 0") << "1000" << "-3" << "" << "" << "30" << "Taksit adedi giriniz." << "TaksitAdedi";
+        QTest::newRow("count empty") << "1000" << "" << "" << "" << "30" << "Taksit adedi giriniz." << "TaksitAdedi";
+        QTest::newRow("sum 0") << "0" << "3" << "" << "" << "30" << "" << "";
+        QTest::newRow("sum below 0") << "-100" << "3" << "" << "" << "30" << "" << "";
+        QTest::newRow("day 0") << "1000" << "3" << "" << "0" << "30"
                                << "\"Her Ayın\" 1 ile 31 arasında bir gün olmalıdır." << "HerAyin";
-        QTest::newRow("day 32") << "1000" << "3" << "" << "32"
+        QTest::newRow("day 32") << "1000" << "3" << "" << "32" << "30"
                                 << "\"Her Ayın\" 1 ile 31 arasında bir gün olmalıdır." << "HerAyin";
-        QTest::newRow("down payment = sum") << "1000" << "3" << "1000" << ""
+        QTest::newRow("down payment = sum") << "1000" << "3" << "1000" << "" << "30"
                                             << "Peşinat taksit tutarından küçük olmalıdır." << "Pesinat";
+        QTest::newRow("interval 0") << "1000" << "3" << "" << "" << "0" << "Vade aralığı en az 1 gün olmalıdır." << "VadeAraligi";
+        QTest::newRow("interval below 0") << "1000" << "3" << "" << "" << "-5" << "Vade aralığı en az 1 gün olmalıdır."
+                                          << "VadeAraligi";
+        // 0,03 in 5 would end with -0,01.
+        QTest::newRow("sum too small for the count")
+            << "0,03" << "5" << "" << "" << "30"
+            << "Taksit tutarı bu kadar taksite bölünemiyor: her taksit en az 0,01 olmalıdır. Taksit adedini azaltın ya da tutarı artırın."
+            << "TaksitTutari";
     }
 
     void refusedTerms()
@@ -236,6 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, count);
         QFETCH(QString, down);
         QFETCH(QString, day);
+        QFETCH(QString, interval);
         QFETCH(QString, message);
         QFETCH(QString, focus);
         ui::MessageRecorder recorder;
@@ -243,6 +253,7 @@ private Q_SLOTS:
         show(w);
         fill(w, total, count, down);
         w.HerAyin->setText(day);
+        w.VadeAraligi->setText(interval);
         // "Kaydet" computes first; with no plan it writes nothing and stays open.
         for (QPushButton *button : {w.cxButton1, w.cxButton2}) {
             recorder.clear();
@@ -370,6 +381,11 @@ private Q_SLOTS:
         // Text that does not read is answered and the cell keeps its value.
         edit(1, 1, QStringLiteral("1.2"));
         QTRY_COMPARE(recorder.messages().size(), 1);
+        QCOMPARE(w.cxGrid1->item(1, 1)->text().trimmed(), QStringLiteral("500,00"));
+        // Nor is an installment of nothing taken.
+        edit(1, 1, QStringLiteral("0"));
+        QTRY_COMPARE(recorder.messages().size(), 2);
+        QCOMPARE(recorder.last().text, QStringLiteral("Taksit tutarı sıfırdan büyük olmalıdır."));
         QCOMPARE(w.cxGrid1->item(1, 1)->text().trimmed(), QStringLiteral("500,00"));
         // The terms changed after "Taksitlendir" do not recompute the plan.
         w.TaksitAdedi->setText(QStringLiteral("5"));

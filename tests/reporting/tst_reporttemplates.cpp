@@ -475,6 +475,20 @@ private Q_SLOTS:
         QVERIFY2(head >= 0, qPrintable(printed));
     }
 
+    // The balance list's outline lists its accounts, each on the page it prints on.
+    void balanceListOutlinesItsAccounts()
+    {
+        QVERIFY(m_reports->loadTemplate(QStringLiteral("Genel_Bakiye.fr3")));
+        bindCase(*caseFor(QStringLiteral("Genel_Bakiye.fr3")));
+        const report::PreparedReport pages = m_reports->frxReport1->prepare();
+        QStringList entries;
+        for (const auto &entry : pages.outline) {
+            entries << entry.text;
+            QCOMPARE(entry.page, 0);
+        }
+        QCOMPARE(entries, (QStringList{kIsik, kOzturk, kYildiz}));
+    }
+
     // The period line shows the dates the report runs with, and without dates no line at
     // all, never a bare "Dönem:  – ".
     void periodLineShowsOnlyWithDates_data()

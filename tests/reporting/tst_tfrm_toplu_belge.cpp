@@ -204,6 +204,8 @@ private Q_SLOTS:
     void emptySelectionIsTold()
     {
         TFrm_Toplu_Belge w(3);
+        // The window names the group it works on.
+        QCOMPARE(w.Kapsam_Grup->text(), QStringLiteral("Seçili grubun carileri: İzmir"));
         w.Alt_Gruplar->setChecked(false);
         chooseData(w.Bakiye, int(AccountSelection::Balance::Creditors));
         w.Klasor->setText(m_out->path());

@@ -122,6 +122,8 @@ private Q_SLOTS:
         QCOMPARE(recorder.messages().size(), 1);
         QCOMPARE(recorder.last().text, text);
         QCOMPARE(recorder.last().caption, caption);
+        // Telling that a list is empty is information, whatever the caption says.
+        QCOMPARE(recorder.last().icon, ui::MsgIcon::Information);
     }
 
     // "Cari Ekle" posts a new card in the selected group and opens the editor on it;

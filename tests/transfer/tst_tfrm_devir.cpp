@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScreen>
 #include <QtTest>
 
 using testsupport::TransferFolder;
@@ -54,6 +55,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Devir Programı - Sürüm : 1.0.1"));
         QCOMPARE(w.size(), QSize(661, 344));
+        // In the middle of the screen.
+        const QPoint middle = w.screen()->availableGeometry().center();
+        QVERIFY2((w.frameGeometry().center() - middle).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(w.frameGeometry().center().x()).arg(w.frameGeometry().center().y())));
         QCOMPARE(w.cxGrid1->rowCount(), 2);
         QCOMPARE(w.cxGrid1->item(0, 0)->text(), QStringLiteral("ESKI"));
         QCOMPARE(w.cxGrid1->item(0, 1)->text(), QStringLiteral("Örnek Ticaret Ltd. Şti."));

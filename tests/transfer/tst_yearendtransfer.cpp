@@ -574,8 +574,8 @@ private Q_SLOTS:
                      &out, &err),
                  0);
         for (const QString &line : {QStringLiteral("Yeni firma: YENİ"), QStringLiteral("Cari grup: 3"), QStringLiteral("Cari kart: 5"),
-                                    QStringLiteral("Devir hareketi: 3"), QStringLiteral("Devredilen borç bakiyeleri: 150.02"),
-                                    QStringLiteral("Devredilen alacak bakiyeleri: 75.50"), QStringLiteral("Bakiye toplamı (borç - alacak): 74.52"),
+                                    QStringLiteral("Devir hareketi: 3"), QStringLiteral("Devredilen borç bakiyeleri: 150,02"),
+                                    QStringLiteral("Devredilen alacak bakiyeleri: 75,50"), QStringLiteral("Bakiye toplamı (borç - alacak): 74,52"),
                                     QStringLiteral("Veri tabanı: ") + f.folder()})
             QVERIFY2(out.contains(line), qPrintable(out));
         QVERIFY(err.isEmpty());

@@ -1,9 +1,12 @@
 #include "ModalWindows.h"
+#include "PageSetupDialog.h"
 #include "PreviewWindow.h"
 #include "ReportFixture.h"
 #include "ReportProgress.h"
 #include "Values.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -217,6 +220,112 @@ private Q_SLOTS:
         QVERIFY(told);
         QVERIFY(!overMessage);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("tek.pdf"))));
+    }
+
+    // A balance list of 500 pages saved from the preview and opened again prints the same
+    // pages: the same texts, the same pictures of the pages, the same outline; a damaged
+    // file is refused with a Turkish sentence and leaves the pages shown as they were.
+    void savedReportOpensAsItWasPrepared()
+    {
+        reporttest::Database db;
+        std::unique_ptr<db::Dataset> accounts = db.dataset(QStringLiteral(
+            "with recursive n as (select 1 as i from rdb$database union all select i + 1 from n where i < 500) "
+            "select i as SIRA, 'Hesap ' || i as UNVANI, i * 12.5 as BAKIYE from n"));
+        accounts->open();
+        PageTemplate page;
+        DataBand data;
+        data.dataset = QStringLiteral("Liste");
+        data.outline = QStringLiteral("Liste.\"UNVANI\"");
+        ReportObject boxed = text(0, 80, QStringLiteral("[Liste.\"UNVANI\"]"));
+        boxed.frame = Frame::all(0.3);
+        boxed.fill = QColor(230, 235, 245);
+        data.band = band(BandKind::MasterData, 250, {boxed, text(100, 40, QStringLiteral("[Liste.\"BAKIYE\"]"), QStringLiteral(",0.00"))});
+        page.data.push_back(data);
+        page.pageFooter = band(BandKind::PageFooter, 5, {text(0, 80, QStringLiteral("Sayfa [Page#] / [TotalPages#]"))});
+        ReportTemplate t;
+        t.pages.push_back(page);
+        Report r;
+        r.setTemplate(t);
+        r.bindDataset(QStringLiteral("Liste"), accounts.get());
+        PreparedReport prepared = r.prepare();
+        prepared.name = QStringLiteral("Bakiye Listesi");
+        QCOMPARE(prepared.pages.size(), 500);
+        QCOMPARE(prepared.outline.size(), 500);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bakiye.hrp"));
+        PreviewWindow saved(prepared);
+        QString error;
+        QVERIFY2(saved.saveTo(path, &error), qPrintable(error));
+
+        PreviewWindow opened(fourPages());
+        QVERIFY2(opened.openFrom(path, &error), qPrintable(error));
+        const PreparedReport &loaded = opened.report();
+        QCOMPARE(loaded.name, prepared.name);
+        QCOMPARE(loaded.pages.size(), 500);
+        QCOMPARE(loaded.toText(), prepared.toText());
+        for (const int p : {0, 249, 499})
+            QCOMPARE(renderImage(loaded.pages[p], 60), renderImage(prepared.pages[p], 60));
+        QCOMPARE(loaded.outline.size(), 500);
+        QCOMPARE(loaded.outline[250].text, QStringLiteral("Hesap 251"));
+        opened.goToOutlineEntry(250);
+        QCOMPARE(opened.pageIndex(), 250);
+        QVERIFY(buttonNamed(&opened, QStringLiteral("Ana Hatlar"))->isEnabled());
+
+        // Cut short: refused, the pages shown stay.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const QString cut = dir.filePath(QStringLiteral("kesik.hrp"));
+        QFile cutFile(cut);
+        QVERIFY(cutFile.open(QIODevice::WriteOnly));
+        cutFile.write(bytes.left(bytes.size() / 2));
+        cutFile.close();
+        QVERIFY(!opened.openFrom(cut, &error));
+        QVERIFY2(error.contains(QStringLiteral("kesik.hrp")) && error.contains(QStringLiteral("bozuk")), qPrintable(error));
+        QCOMPARE(opened.pageCount(), 500);
+    }
+
+    // "Sayfa Ayarları" lays the report out anew on the paper, orientation and margins chosen,
+    // so the pages printed and exported are the new ones; "Vazgeç" keeps the pages.
+    void pageSetupLaysTheReportOutAnew()
+    {
+        PageTemplate page;
+        page.reportTitle = band(BandKind::ReportTitle, 10, {text(0, 50, QStringLiteral("Başlık"))});
+        ReportTemplate t;
+        t.pages = {page};
+        Report r;
+        r.setTemplate(t);
+        PreviewWindow w(r.prepare());
+        w.setPageSetup(pageSetupOf(r.reportTemplate()), [&r](const PageSetup &setup, QWidget *) {
+            r.setPageSetup(setup);
+            return std::optional<PreparedReport>(r.prepare());
+        });
+        QToolButton *setupButton = buttonNamed(&w, QStringLiteral("Sayfa Ayarları"));
+        QVERIFY(setupButton && !setupButton->isHidden());
+        // The dialog's boxes in their order: paper, orientation; custom width, height, then the margins.
+        testsupport::whenModalShows<PageSetupDialog>([](PageSetupDialog *dialog) {
+            const auto combos = dialog->findChildren<QComboBox *>();
+            combos.at(0)->setCurrentIndex(combos.at(0)->findData(QStringLiteral("A5")));
+            combos.at(1)->setCurrentIndex(1);
+            dialog->findChildren<QDoubleSpinBox *>().at(2)->setValue(25);
+            dialog->accept();
+        });
+        setupButton->click();
+        QCOMPARE(w.report().pages.first().size, QSizeF(210, 148));
+        QCOMPARE(w.report().pages.first().items.first().rect.left(), 25.0);
+        testsupport::whenModalShows<PageSetupDialog>([](PageSetupDialog *dialog) {
+            dialog->findChildren<QComboBox *>().at(1)->setCurrentIndex(0);
+            dialog->reject();
+        });
+        setupButton->click();
+        QCOMPARE(w.report().pages.first().size, QSizeF(210, 148));
+        // A report opened from a file is no longer tied to its template.
+        QTemporaryDir dir;
+        QVERIFY(w.saveTo(dir.filePath(QStringLiteral("a5.hrp"))));
+        QVERIFY(w.openFrom(dir.filePath(QStringLiteral("a5.hrp"))));
+        QVERIFY(setupButton->isHidden());
     }
 
     // Closing the preview before the last page stops the preparation.

@@ -77,6 +77,7 @@ ReportTemplate everything()
     g.footer = band(BandKind::GroupFooter, 5, {text(0, 30, QStringLiteral("[COUNT()]"))});
     master.groups.push_back(g);
     master.details.push_back(detail);
+    master.outline = QStringLiteral("Fr_Rapor_Ust.\"UNVANI\"");
     page.data.push_back(master);
     DataBand labels;
     labels.dataset = QStringLiteral("Fr_Rapor");
@@ -174,6 +175,7 @@ private Q_SLOTS:
         QCOMPARE(master.details[0].details[0].dataset, QStringLiteral("Fr_Rapor_Detay"));
         QCOMPARE(p.data[1].columns, 3);
         QCOMPARE(p.data[1].columnGap, 2.5);
+        QCOMPARE(master.outline, QStringLiteral("Fr_Rapor_Ust.\"UNVANI\""));
     }
 
     void loadFailures_data()

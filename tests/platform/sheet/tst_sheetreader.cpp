@@ -1,7 +1,7 @@
 // The spreadsheet readers on the committed samples (samples/: .xls from our own
 // writer, the others from make_samples.py) and on damaged files made here.
 
-#include "NumberFormat.h"
+#include "CellFormat.h"
 #include "Sheet.h"
 #include "SheetReader.h"
 #include "XmlGuard.h"
@@ -390,7 +390,7 @@ void TestSheetReader::numberFormatsShowAsTheSheet()
     QFETCH(QString, code);
     QFETCH(double, value);
     QFETCH(QString, shown);
-    QCOMPARE(sheet::NumberFormat(code).show(value, false), shown);
+    QCOMPARE(sheet::CellFormat(code).show(value, false), shown);
 }
 
 // Files saved by LibreOffice and Gnumeric (office/, remade by make_office_samples.sh) read

@@ -1,7 +1,8 @@
 #pragma once
-// "Sayfa Ayarları": paper, orientation, a custom paper's size and the margins of one page.
+// "Sayfa Ayarları": paper, orientation, a custom paper's size and the margins of a page
+// (the designer's page, or every page of a report in the preview).
 
-#include "DesignDocument.h"
+#include "ReportTemplate.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "NumberFormat.h"
+#include "CellFormat.h"
 
 #include <QHash>
 
@@ -115,7 +115,7 @@ std::pair<QString, QString> roundedDigits(double value, int places)
 
 } // namespace
 
-NumberFormat::NumberFormat(const QString &code)
+CellFormat::CellFormat(const QString &code)
 {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty() || trimmed.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
@@ -132,7 +132,7 @@ NumberFormat::NumberFormat(const QString &code)
         m_sections << parseSection(sections.at(i));
 }
 
-NumberFormat NumberFormat::builtIn(int id)
+CellFormat CellFormat::builtIn(int id)
 {
     static const QHash<int, QString> codes{
         {1, QStringLiteral("0")},
@@ -172,19 +172,19 @@ NumberFormat NumberFormat::builtIn(int id)
         {48, QStringLiteral("##0.0E+0")},
     };
     if (codes.contains(id))
-        return NumberFormat(codes.value(id));
+        return CellFormat(codes.value(id));
     // The East Asian date formats.
     if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
-        return NumberFormat(QStringLiteral("dd.mm.yyyy"));
-    return NumberFormat();
+        return CellFormat(QStringLiteral("dd.mm.yyyy"));
+    return CellFormat();
 }
 
-bool NumberFormat::isPercent() const
+bool CellFormat::isPercent() const
 {
     return !m_sections.isEmpty() && m_sections.first().percents > 0;
 }
 
-NumberFormat::Section NumberFormat::parseSection(const QString &code)
+CellFormat::Section CellFormat::parseSection(const QString &code)
 {
     Section s;
     bool inFraction = false;
@@ -261,7 +261,7 @@ NumberFormat::Section NumberFormat::parseSection(const QString &code)
     return s;
 }
 
-QString NumberFormat::show(double value, bool date1904) const
+QString CellFormat::show(double value, bool date1904) const
 {
     using celltext::FormatKind;
     if (!std::isfinite(value))
@@ -295,7 +295,7 @@ QString NumberFormat::show(double value, bool date1904) const
     return showNumber(*section, std::fabs(value), sign);
 }
 
-QString NumberFormat::showNumber(const Section &section, double value, bool negativeSign) const
+QString CellFormat::showNumber(const Section &section, double value, bool negativeSign) const
 {
     value *= std::pow(100.0, section.percents);
     value /= std::pow(1000.0, section.scaleThousands);

@@ -17,14 +17,14 @@
 
 namespace sheet {
 
-class NumberFormat
+class CellFormat
 {
 public:
     // General: the bare value.
-    NumberFormat() = default;
-    explicit NumberFormat(const QString &code);
+    CellFormat() = default;
+    explicit CellFormat(const QString &code);
     // The formats every spreadsheet knows by number (0 General, 4 "#,##0.00", 9 "0%", 14 a date...).
-    static NumberFormat builtIn(int id);
+    static CellFormat builtIn(int id);
 
     celltext::FormatKind kind() const { return m_kind; }
     bool isGeneral() const { return m_general; }
