@@ -1,8 +1,9 @@
 #pragma once
 // The modal preview of a prepared report: one page at a time at a zoom,
 // with page navigation, printing through the print dialog, export ("Dışa
-// Aktar": PDF, HTML, XLS, CSV, PNG, text) and a find box ("Bul") that walks
-// the texts of every page, Turkish letter case ignored.
+// Aktar": PDF, HTML, RTF, XLS, XLSX, CSV, PNG, BMP, JPEG, TIFF, text) and a
+// find box ("Bul") that walks the texts of every page, Turkish letter case
+// ignored.
 //
 // Keys: PgUp/PgDn a page, Home/End the first and last page, Ctrl+F the find
 // box, F3 / Shift+F3 (or Enter in the box) the next / previous find, Esc closes.
@@ -26,7 +27,7 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum class ExportFormat { Pdf, Html, Xls, Csv, Png, Text };
+    enum class ExportFormat { Pdf, Html, Rtf, Xls, Xlsx, Csv, Png, Bmp, Jpeg, Tiff, Text };
 
     // Asks for the file an export writes, given the save dialog's filter
     // (e.g. "CSV dosyası (*.csv)"); an empty answer cancels. Unset: the save
@@ -75,13 +76,17 @@ public:
     // set up; `progress` may stop it between pages.
     void printTo(QPrinter &printer, int from = 0, int to = 0, const PageProgress &progress = {}) const;
     bool exportPdfTo(const QString &path, QString *error = nullptr) const;
-    // Writes the report in `format`; PNG writes one file per page, the
-    // path without ".png" followed by _1.png, _2.png ... Stopped by
-    // `progress` (PDF, HTML, PNG): false with `error` empty.
+    // Writes the report in `format`, over an existing file without asking.
+    // Pictures are one file per page: the path without its suffix followed by
+    // _1.png, _2.png ... (the suffix the path has where it is one of the
+    // format's). Stopped by `progress`: false with `error` empty. A failure
+    // sets `error` to a sentence naming the file, with the reason under it.
     bool exportTo(ExportFormat format, const QString &path, QString *error = nullptr,
                   const PageProgress &progress = {}) const;
-    // The save dialog's filter for `format`.
+    // The save dialog's filter for `format`, e.g. "JPEG resmi (*.jpg *.jpeg)".
     static QString exportFilter(ExportFormat format);
+    // The file suffixes of `format`, the one proposed first ("jpg", "jpeg").
+    static QStringList exportSuffixes(ExportFormat format);
 
     // Looks for `text` in the texts of every page (Turkish letter case
     // ignored), in reading order from the page shown; shows and highlights
@@ -99,8 +104,9 @@ public Q_SLOTS:
     void exportPdf();
     // "Tasarla": the designer, then the report as it is prepared afterwards.
     void redesign();
-    // Asks for the file (exportFileChooser or the save dialog) and writes it;
-    // a failure is told in a message box.
+    // Asks for the file (exportFileChooser or the save dialog, which does not
+    // ask again about a file that exists: it is written over) and writes it
+    // with a progress box; a failure is told in a message box.
     void exportAs(report::PreviewWindow::ExportFormat format);
 
 private:
