@@ -1,7 +1,10 @@
 #include "PreparedReport.h"
 
+#include "ExportError.h"
+
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -178,6 +181,22 @@ QImage renderImage(const PreparedPage &page, double dpi)
     return image;
 }
 
+QImage renderBackground(const PreparedPage &page, double dpi)
+{
+    PreparedPage background = page;
+    for (auto &item : background.items)
+        if (item.style->kind == ObjectKind::Text)
+            item.text.clear();
+    return renderImage(background, dpi);
+}
+
+bool hasBackground(const PreparedPage &page)
+{
+    return std::any_of(page.items.begin(), page.items.end(), [](const PreparedItem &item) {
+        return item.style->kind != ObjectKind::Text || item.style->fill.isValid() || item.style->frame.any();
+    });
+}
+
 bool exportPdf(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
 {
     QPdfWriter writer(path);
@@ -189,7 +208,7 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
-            *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
+            *error = exportError(QStringLiteral("PDF dosyası"), path, QStringLiteral("Dosya yazmak için açılamadı."));
         return false;
     }
     const double dotsPerMm = writer.resolution() / 25.4;
@@ -210,77 +229,124 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
     }
     if (!painter.end()) {
         if (error)
-            *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
+            *error = exportError(QStringLiteral("PDF dosyası"), path);
         return false;
     }
     return true;
 }
 
-QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi, QString *error,
-                      const PageProgress &progress)
+QStringList exportImages(const PreparedReport &report, const QString &basePath, const QString &suffix, double dpi,
+                         QString *error, const PageProgress &progress)
 {
+    const QByteArray format = suffix.toLower().toLatin1();
     QStringList files;
+    const auto dropWritten = [&files] {
+        for (const QString &file : std::as_const(files))
+            QFile::remove(file);
+        files.clear();
+    };
     const int total = int(report.pages.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total)) {
-            for (const QString &file : std::as_const(files))
-                QFile::remove(file);
+            dropWritten();
             if (error)
                 error->clear();
             return {};
         }
-        const QString file = QStringLiteral("%1_%2.png").arg(basePath).arg(i + 1);
-        if (!renderImage(report.pages[i], dpi).save(file, "PNG")) {
+        const QString file = QStringLiteral("%1_%2.%3").arg(basePath).arg(i + 1).arg(suffix);
+        QImage image = renderImage(report.pages[i], dpi);
+        // Plain 24-bit colour: what every viewer takes, and a BMP without an
+        // alpha channel that some would show as transparent.
+        if (format != "png")
+            image.convertTo(QImage::Format_RGB888);
+        QSaveFile out(file);
+        QImageWriter writer(&out, format);
+        if (format == "jpg" || format == "jpeg")
+            writer.setQuality(90); // text stays sharp
+        if (format == "tif" || format == "tiff")
+            writer.setCompression(1); // LZW
+        if (!out.open(QIODevice::WriteOnly) || !writer.write(image) || !out.commit()) {
+            const QString detail = writer.error() != QImageWriter::UnknownError ? writer.errorString() : out.errorString();
+            dropWritten();
             if (error)
-                *error = QStringLiteral("Resim dosyası yazılamadı: %1").arg(file);
-            return files;
+                *error = exportError(QStringLiteral("Resim dosyası"), file, detail);
+            return {};
         }
         files << file;
     }
     return files;
 }
 
-QList<QStringList> textRows(const PreparedPage &page)
+QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi, QString *error,
+                      const PageProgress &progress)
+{
+    return exportImages(report, basePath, QStringLiteral("png"), dpi, error, progress);
+}
+
+QList<QList<const PreparedItem *>> textItemRows(const PreparedPage &page)
 {
     // Tops in tenths of a mm, then left edges.
-    std::map<qint64, std::vector<std::pair<double, QString>>> lines;
+    std::map<qint64, QList<const PreparedItem *>> lines;
     for (const auto &item : page.items)
         if (item.style->kind == ObjectKind::Text)
-            lines[qRound64(item.rect.top() * 10)].push_back({item.rect.left(), item.text});
+            lines[qRound64(item.rect.top() * 10)].append(&item);
+    QList<QList<const PreparedItem *>> rows;
+    for (auto &[top, items] : lines) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const PreparedItem *a, const PreparedItem *b) { return a->rect.left() < b->rect.left(); });
+        rows << items;
+    }
+    return rows;
+}
+
+QList<QStringList> textRows(const PreparedPage &page)
+{
     QList<QStringList> rows;
-    for (auto &[top, cells] : lines) {
-        std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &items : textItemRows(page)) {
         QStringList texts;
-        for (const auto &c : cells)
-            texts << c.second;
+        for (const PreparedItem *item : items)
+            texts << item->text;
         rows << texts;
     }
     return rows;
 }
 
-QString PreparedReport::toText() const
+namespace {
+
+QString pageText(const PreparedPage &page, int index)
 {
-    QString out;
-    for (int p = 0; p < pages.size(); ++p) {
-        out += QStringLiteral("--- Sayfa %1 ---\n").arg(p + 1);
-        for (QStringList cells : textRows(pages[p])) {
-            for (QString &c : cells)
-                c.replace(u'\n', u' ');
-            out += cells.join(u';') + u'\n';
-        }
+    QString out = QStringLiteral("--- Sayfa %1 ---\n").arg(index + 1);
+    for (QStringList cells : textRows(page)) {
+        for (QString &c : cells)
+            c.replace(u'\n', u' ');
+        out += cells.join(u';') + u'\n';
     }
     return out;
 }
 
-bool exportText(const PreparedReport &report, const QString &path, QString *error)
+} // namespace
+
+QString PreparedReport::toText() const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report.toText().toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Metin dosyası yazılamadı: %1").arg(path);
-        return false;
+    QString out;
+    for (int p = 0; p < pages.size(); ++p)
+        out += pageText(pages[p], p);
+    return out;
+}
+
+bool exportText(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
+{
+    QString text;
+    const int total = int(report.pages.size());
+    for (int p = 0; p < total; ++p) {
+        if (progress && !progress(p, total)) {
+            if (error)
+                error->clear();
+            return false;
+        }
+        text += pageText(report.pages[p], p);
     }
-    return true;
+    return writeExportFile(path, text.toUtf8(), QStringLiteral("Metin dosyası"), error);
 }
 
 } // namespace report

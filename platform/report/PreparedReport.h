@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -50,6 +51,7 @@ struct PreparedItem
 struct PreparedPage
 {
     QSizeF size; // mm
+    QMarginsF margins; // mm, the page template's: exports that keep a page layout write them
     QList<PreparedItem> items;
 };
 
@@ -76,8 +78,10 @@ struct PreparedReport
     QString toText() const;
 };
 
-// The texts of a page in reading order: texts whose tops are level (to a
-// tenth of a mm) make one row, left to right; rows run top to bottom.
+// The text items of a page in reading order: texts whose tops are level (to
+// a tenth of a mm) make one row, left to right; rows run top to bottom.
+QList<QList<const PreparedItem *>> textItemRows(const PreparedPage &page);
+// Their texts.
 QList<QStringList> textRows(const PreparedPage &page);
 
 // Inner gap between a text object's frame and its text.
@@ -92,21 +96,33 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm);
 
 // A page as an image at `dpi`, white behind.
 QImage renderImage(const PreparedPage &page, double dpi);
+// The page without its texts' letters (their frames and fills stay): what the
+// exports that keep texts as text (HTML, RTF) lay behind them.
+QImage renderBackground(const PreparedPage &page, double dpi);
+// Whether the page has anything such a background would show.
+bool hasBackground(const PreparedPage &page);
 
 // Told the pages done and the page count as page-by-page work (printing,
 // exports) goes on; false stops the work.
 using PageProgress = std::function<bool(int done, int total)>;
 
-// Writes every page to a PDF with its fonts embedded. False with `error` set
-// on failure; false with `error` empty when `progress` stopped it (the
-// unfinished file is removed).
+// The exports below replace an existing file without asking. They return
+// false (or no files) with `error` set to a Turkish sentence naming the file,
+// with the system's reason on the lines under it; stopped by `progress`, they
+// return the same with `error` empty and leave no file behind.
+
+// Writes every page to a PDF with its fonts embedded.
 bool exportPdf(const PreparedReport &report, const QString &path, QString *error = nullptr,
                const PageProgress &progress = {});
-// Writes one PNG per page: `basePath`_1.png, _2.png ...; returns the files
-// written (those of a stopped export are removed).
+// Writes one picture per page, `basePath`_1.<suffix>, _2.<suffix> ..., in the
+// format the suffix names ("png", "bmp", "jpg"/"jpeg", "tif"/"tiff"; TIFF
+// needs Qt's image format plugins). Returns the files written.
+QStringList exportImages(const PreparedReport &report, const QString &basePath, const QString &suffix, double dpi = 150,
+                         QString *error = nullptr, const PageProgress &progress = {});
 QStringList exportPng(const PreparedReport &report, const QString &basePath, double dpi = 150, QString *error = nullptr,
                       const PageProgress &progress = {});
 // The text dump (toText) as a file in UTF-8.
-bool exportText(const PreparedReport &report, const QString &path, QString *error = nullptr);
+bool exportText(const PreparedReport &report, const QString &path, QString *error = nullptr,
+                const PageProgress &progress = {});
 
 } // namespace report

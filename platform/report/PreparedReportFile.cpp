@@ -101,7 +101,7 @@ bool savePreparedReport(const PreparedReport &report, const QString &path, QStri
             return false;
         }
         const PreparedPage &page = report.pages.at(p);
-        out << page.size << quint32(page.items.size());
+        out << page.size << page.margins << quint32(page.items.size());
         for (const auto &item : page.items)
             out << item.rect << item.text << styleIndex.value(item.style.get())
                 << (item.image.isNull() ? kNoImage : imageIndex.value(item.image.cacheKey()));
@@ -178,7 +178,7 @@ std::optional<PreparedReport> loadPreparedReport(const QString &path, QString *e
     for (quint32 p = 0; p < pageCount; ++p) {
         PreparedPage page;
         quint32 itemCount = 0;
-        in >> page.size >> itemCount;
+        in >> page.size >> page.margins >> itemCount;
         if (in.status() != QDataStream::Ok || itemCount > kMaxItemsPerPage || !page.size.isValid())
             return fail(damaged);
         page.items.reserve(int(std::min<quint32>(itemCount, 4096)));

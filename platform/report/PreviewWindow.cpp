@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "ExportFile.h"
+#include "MessageBox.h"
 #include "PageSetupDialog.h"
 #include "PreparedReportFile.h"
 #include "Report.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -52,14 +52,21 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     auto *printButton = button(QStringLiteral("Yazdır"), this);
     auto *exportButton = button(QStringLiteral("Dışa Aktar"), this);
     auto *exportMenu = new QMenu(exportButton);
-    for (auto [format, text] : std::initializer_list<std::pair<ExportFormat, QString>>{
-             {ExportFormat::Pdf, QStringLiteral("PDF")},
-             {ExportFormat::Html, QStringLiteral("HTML")},
-             {ExportFormat::Xls, QStringLiteral("XLS")},
-             {ExportFormat::Csv, QStringLiteral("CSV")},
-             {ExportFormat::Png, QStringLiteral("PNG")},
-             {ExportFormat::Text, QStringLiteral("Metin")}})
-        connect(exportMenu->addAction(text), &QAction::triggered, this, [this, format = format] { exportAs(format); });
+    // Documents, spreadsheets, pictures, plain text.
+    const std::initializer_list<std::initializer_list<std::pair<ExportFormat, QString>>> groups = {
+        {{ExportFormat::Pdf, QStringLiteral("PDF")}, {ExportFormat::Html, QStringLiteral("HTML")},
+         {ExportFormat::Rtf, QStringLiteral("RTF")}},
+        {{ExportFormat::Xls, QStringLiteral("XLS")}, {ExportFormat::Xlsx, QStringLiteral("XLSX")},
+         {ExportFormat::Csv, QStringLiteral("CSV")}},
+        {{ExportFormat::Png, QStringLiteral("PNG")}, {ExportFormat::Bmp, QStringLiteral("BMP")},
+         {ExportFormat::Jpeg, QStringLiteral("JPEG")}, {ExportFormat::Tiff, QStringLiteral("TIFF")}},
+        {{ExportFormat::Text, QStringLiteral("Metin")}}};
+    for (const auto &group : groups) {
+        if (!exportMenu->isEmpty())
+            exportMenu->addSeparator();
+        for (auto [format, text] : group)
+            connect(exportMenu->addAction(text), &QAction::triggered, this, [this, format = format] { exportAs(format); });
+    }
     exportButton->setMenu(exportMenu);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto *zoomInButton = button(QStringLiteral("Yakınlaştır"), this);
@@ -281,7 +288,7 @@ void PreviewWindow::save()
     QString error;
     if (!saveTo(path, &error)) {
         if (!error.isEmpty())
-            QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+            ui::showMessage(error, QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
         return;
     }
     ui::tellFileWritten(path, this);
@@ -296,7 +303,7 @@ void PreviewWindow::open()
         return;
     QString error;
     if (!openFrom(path, &error))
-        QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+        ui::showMessage(error, QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
 }
 
 void PreviewWindow::pageSetup()
@@ -460,45 +467,70 @@ void PreviewWindow::exportPdf()
     exportAs(ExportFormat::Pdf);
 }
 
-QString PreviewWindow::exportFilter(ExportFormat format)
+QStringList PreviewWindow::exportSuffixes(ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Pdf:
-        return QStringLiteral("PDF dosyası (*.pdf)");
-    case ExportFormat::Html:
-        return QStringLiteral("HTML dosyası (*.html *.htm)");
-    case ExportFormat::Xls:
-        return QStringLiteral("Excel dosyası (*.xls)");
-    case ExportFormat::Csv:
-        return QStringLiteral("CSV dosyası (*.csv)");
-    case ExportFormat::Png:
-        return QStringLiteral("PNG resmi (*.png)");
-    case ExportFormat::Text:
-        return QStringLiteral("Metin dosyası (*.txt)");
+    case ExportFormat::Pdf: return {QStringLiteral("pdf")};
+    case ExportFormat::Html: return {QStringLiteral("html"), QStringLiteral("htm")};
+    case ExportFormat::Rtf: return {QStringLiteral("rtf")};
+    case ExportFormat::Xls: return {QStringLiteral("xls")};
+    case ExportFormat::Xlsx: return {QStringLiteral("xlsx")};
+    case ExportFormat::Csv: return {QStringLiteral("csv")};
+    case ExportFormat::Png: return {QStringLiteral("png")};
+    case ExportFormat::Bmp: return {QStringLiteral("bmp")};
+    case ExportFormat::Jpeg: return {QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    case ExportFormat::Tiff: return {QStringLiteral("tif"), QStringLiteral("tiff")};
+    case ExportFormat::Text: return {QStringLiteral("txt")};
     }
     return {};
+}
+
+QString PreviewWindow::exportFilter(ExportFormat format)
+{
+    QString kind;
+    switch (format) {
+    case ExportFormat::Pdf: kind = QStringLiteral("PDF dosyası"); break;
+    case ExportFormat::Html: kind = QStringLiteral("HTML dosyası"); break;
+    case ExportFormat::Rtf: kind = QStringLiteral("RTF belgesi"); break;
+    case ExportFormat::Xls:
+    case ExportFormat::Xlsx: kind = QStringLiteral("Excel dosyası"); break;
+    case ExportFormat::Csv: kind = QStringLiteral("CSV dosyası"); break;
+    case ExportFormat::Png: kind = QStringLiteral("PNG resmi"); break;
+    case ExportFormat::Bmp: kind = QStringLiteral("BMP resmi"); break;
+    case ExportFormat::Jpeg: kind = QStringLiteral("JPEG resmi"); break;
+    case ExportFormat::Tiff: kind = QStringLiteral("TIFF resmi"); break;
+    case ExportFormat::Text: kind = QStringLiteral("Metin dosyası"); break;
+    }
+    QStringList patterns = exportSuffixes(format);
+    for (QString &p : patterns)
+        p.prepend(QStringLiteral("*."));
+    return QStringLiteral("%1 (%2)").arg(kind, patterns.join(u' '));
 }
 
 bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *error,
                              const PageProgress &progress) const
 {
-    switch (format) {
-    case ExportFormat::Pdf:
-        return report::exportPdf(m_report, path, error, progress);
-    case ExportFormat::Html:
-        return exportHtml(m_report, path, error, progress);
-    case ExportFormat::Xls:
-        return exportXls(m_report, path, error);
-    case ExportFormat::Csv:
-        return exportCsv(m_report, path, error);
-    case ExportFormat::Png: {
+    const auto images = [&](const QString &formatName) {
         QString base = path;
-        if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-            base.chop(4);
-        return exportPng(m_report, base, 150, error, progress).size() == m_report.pages.size();
-    }
-    case ExportFormat::Text:
-        return exportText(m_report, path, error);
+        QString suffix = QFileInfo(path).suffix();
+        if (exportSuffixes(format).contains(suffix.toLower()))
+            base.chop(suffix.size() + 1);
+        else
+            suffix = formatName;
+        return exportImages(m_report, base, suffix, 150, error, progress).size() == m_report.pages.size();
+    };
+    switch (format) {
+    case ExportFormat::Pdf: return report::exportPdf(m_report, path, error, progress);
+    case ExportFormat::Html: return exportHtml(m_report, path, error, progress);
+    case ExportFormat::Rtf: return exportRtf(m_report, path, error, progress);
+    case ExportFormat::Xls: return exportXls(m_report, path, error, progress);
+    case ExportFormat::Xlsx: return exportXlsx(m_report, path, error, progress);
+    case ExportFormat::Csv: return exportCsv(m_report, path, error, progress);
+    case ExportFormat::Png: return images(QStringLiteral("png"));
+    case ExportFormat::Bmp: return images(QStringLiteral("bmp"));
+    case ExportFormat::Jpeg: return images(QStringLiteral("jpg"));
+    case ExportFormat::Tiff: return images(QStringLiteral("tif"));
+    case ExportFormat::Text: return exportText(m_report, path, error, progress);
     }
     return false;
 }
@@ -506,18 +538,18 @@ bool PreviewWindow::exportTo(ExportFormat format, const QString &path, QString *
 void PreviewWindow::exportAs(ExportFormat format)
 {
     const QString filter = exportFilter(format);
-    // The filter's first pattern, "*.csv", gives the extension a bare name lacks.
-    const QString extension = filter.section(u'(', 1).section(u' ', 0, 0).remove(u')').mid(1);
+    const QStringList suffixes = exportSuffixes(format);
     const QString proposed =
-        ui::proposedExportFile(m_report.name.isEmpty() ? QStringLiteral("Rapor") : m_report.name, extension.mid(1));
-    QString path = exportFileChooser
-                       ? exportFileChooser(filter)
-                       : QFileDialog::getSaveFileName(this, QStringLiteral("Dışa Aktar"), proposed, filter);
+        ui::proposedExportFile(m_report.name.isEmpty() ? QStringLiteral("Rapor") : m_report.name, suffixes.front());
+    // The user chose the name in this very dialog: a file of that name is
+    // written over without a second question.
+    QString path = exportFileChooser ? exportFileChooser(filter)
+                                     : QFileDialog::getSaveFileName(this, QStringLiteral("Dışa Aktar"), proposed, filter,
+                                                                    nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix.isEmpty() || !filter.contains(QStringLiteral("*.") + suffix.toLower()))
-        path += extension;
+    if (!suffixes.contains(QFileInfo(path).suffix().toLower()))
+        path += u'.' + suffixes.front();
     QString error;
     PageProgressWindow window(QStringLiteral("Dışa aktarılıyor..."), this);
     const bool written = exportTo(format, path, &error, window.progress());
@@ -525,11 +557,13 @@ void PreviewWindow::exportAs(ExportFormat format)
     // A stopped export says nothing: the user chose to stop it.
     if (!written) {
         if (!error.isEmpty())
-            QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+            ui::showError(error.section(u'\n', 0, 0), error.section(u'\n', 1), this);
         return;
     }
     // Pictures are one file a page, beside each other: the folder is named.
-    ui::tellFileWritten(format == ExportFormat::Png ? QFileInfo(path).absolutePath() : path, this);
+    const bool pictures = format == ExportFormat::Png || format == ExportFormat::Bmp || format == ExportFormat::Jpeg
+                          || format == ExportFormat::Tiff;
+    ui::tellFileWritten(pictures ? QFileInfo(path).absolutePath() : path, this);
 }
 
 bool PreviewWindow::find(const QString &text)

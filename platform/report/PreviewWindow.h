@@ -1,10 +1,10 @@
 #pragma once
 // The modal preview of a prepared report: one page at a time at a zoom,
 // with page navigation, printing through the print dialog, export ("Dışa
-// Aktar": PDF, HTML, XLS, CSV, PNG, text), a find box ("Bul") that walks
-// the texts of every page, Turkish letter case ignored, the report saved to
-// a file and opened again ("Kaydet", "Aç"), the page setup ("Sayfa Ayarları")
-// and an outline of the rows a template names ("Ana Hatlar").
+// Aktar": PDF, HTML, RTF, XLS, XLSX, CSV, PNG, BMP, JPEG, TIFF, text), a find
+// box ("Bul") that walks the texts of every page, Turkish letter case ignored,
+// the report saved to a file and opened again ("Kaydet", "Aç"), the page setup
+// ("Sayfa Ayarları") and an outline of the rows a template names ("Ana Hatlar").
 //
 // Keys: PgUp/PgDn a page, Home/End the first and last page, Ctrl+F the find
 // box, F3 / Shift+F3 (or Enter in the box) the next / previous find, Esc closes.
@@ -29,7 +29,7 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum class ExportFormat { Pdf, Html, Xls, Csv, Png, Text };
+    enum class ExportFormat { Pdf, Html, Rtf, Xls, Xlsx, Csv, Png, Bmp, Jpeg, Tiff, Text };
 
     // Asks for the file an export writes, given the save dialog's filter
     // (e.g. "CSV dosyası (*.csv)"); an empty answer cancels. Unset: the save
@@ -85,13 +85,17 @@ public:
     // set up; `progress` may stop it between pages.
     void printTo(QPrinter &printer, int from = 0, int to = 0, const PageProgress &progress = {}) const;
     bool exportPdfTo(const QString &path, QString *error = nullptr) const;
-    // Writes the report in `format`; PNG writes one file per page, the
-    // path without ".png" followed by _1.png, _2.png ... Stopped by
-    // `progress` (PDF, HTML, PNG): false with `error` empty.
+    // Writes the report in `format`, over an existing file without asking.
+    // Pictures are one file per page: the path without its suffix followed by
+    // _1.png, _2.png ... (the suffix the path has where it is one of the
+    // format's). Stopped by `progress`: false with `error` empty. A failure
+    // sets `error` to a sentence naming the file, with the reason under it.
     bool exportTo(ExportFormat format, const QString &path, QString *error = nullptr,
                   const PageProgress &progress = {}) const;
-    // The save dialog's filter for `format`.
+    // The save dialog's filter for `format`, e.g. "JPEG resmi (*.jpg *.jpeg)".
     static QString exportFilter(ExportFormat format);
+    // The file suffixes of `format`, the one proposed first ("jpg", "jpeg").
+    static QStringList exportSuffixes(ExportFormat format);
 
     // "Kaydet" and "Aç": the pages as laid out, in a file of our own (PreparedReportFile.h).
     // A report read back prints and exports like the one saved; it is no longer tied to a
@@ -124,8 +128,9 @@ public Q_SLOTS:
     void pageSetup();
     // "Tasarla": the designer, then the report as it is prepared afterwards.
     void redesign();
-    // Asks for the file (exportFileChooser or the save dialog) and writes it;
-    // a failure is told in a message box.
+    // Asks for the file (exportFileChooser or the save dialog, which does not
+    // ask again about a file that exists: it is written over) and writes it
+    // with a progress box; a failure is told in a message box.
     void exportAs(report::PreviewWindow::ExportFormat format);
 
 private:

@@ -430,6 +430,8 @@ private:
         ++m_pageNo;
         PreparedPage page;
         page.size = m_pageTemplate->size();
+        page.margins = QMarginsF(m_pageTemplate->marginLeft, m_pageTemplate->marginTop, m_pageTemplate->marginRight,
+                                 m_pageTemplate->marginBottom);
         m_out.pages.push_back(page);
         m_page = &m_out.pages.back();
         m_y = m_pageTemplate->marginTop;

@@ -1,12 +1,18 @@
 #include "ReportExport.h"
 
+#include "ExportError.h"
 #include "Sheet.h"
+#include "TextEncoding.h"
+#include "platform/db/Decimal.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QSaveFile>
+#include <QDate>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace report {
 
@@ -19,17 +25,6 @@ constexpr double kHtmlImageDpi = 120;
 QString mm(double value)
 {
     return QString::number(value, 'f', 2) + QStringLiteral("mm");
-}
-
-bool writeFile(const QString &path, const QByteArray &data, const QString &what, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 yazılamadı: %2").arg(what, QDir::toNativeSeparators(path));
-        return false;
-    }
-    return true;
 }
 
 QString textStyle(const PreparedItem &item)
@@ -57,14 +52,10 @@ QString textStyle(const PreparedItem &item)
 // The page without its texts' letters (their frames and fills stay), as a PNG data URI.
 QString backgroundUri(const PreparedPage &page)
 {
-    PreparedPage background = page;
-    for (auto &item : background.items)
-        if (item.style->kind == ObjectKind::Text)
-            item.text.clear();
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    renderImage(background, kHtmlImageDpi).save(&buffer, "PNG");
+    renderBackground(page, kHtmlImageDpi).save(&buffer, "PNG");
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
@@ -75,13 +66,181 @@ QString csvCell(const QString &text)
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// Left edges closer than this make one column.
+constexpr double kColumnToleranceMm = 0.5;
+
+// The rows of every page with their cells in columns: each left edge a text
+// of the report starts at is a column, so that a total stands under the
+// amounts it sums even where its row holds fewer texts than theirs. False
+// when `progress` stopped the work.
+bool gatherRows(const PreparedReport &report, const PageProgress &progress, QList<QStringList> &rows)
+{
+    QList<QList<const PreparedItem *>> itemRows;
+    const int total = int(report.pages.size());
+    for (int p = 0; p < total; ++p) {
+        if (progress && !progress(p, total))
+            return false;
+        itemRows += textItemRows(report.pages[p]);
+    }
+    std::vector<double> edges;
+    for (const auto &items : std::as_const(itemRows))
+        for (const PreparedItem *item : items)
+            edges.push_back(item->rect.left());
+    std::sort(edges.begin(), edges.end());
+    std::vector<double> columnStarts;
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (i == 0 || edges[i] - edges[i - 1] > kColumnToleranceMm)
+            columnStarts.push_back(edges[i]);
+    for (const auto &items : std::as_const(itemRows)) {
+        QStringList cells;
+        for (const PreparedItem *item : items) {
+            const auto column = std::upper_bound(columnStarts.begin(), columnStarts.end(), item->rect.left()) - columnStarts.begin() - 1;
+            if (cells.size() <= column) {
+                while (cells.size() < column)
+                    cells << QString();
+                cells << item->text;
+            } else {
+                // Two texts starting at one place on a line share the cell.
+                cells.last() += u' ' + item->text;
+            }
+        }
+        rows << cells;
+    }
+    return true;
+}
+
+// A number as the report prints it, and how it was printed.
+struct PrintedNumber
+{
+    db::Decimal value;
+    bool grouped = false; // with thousands separators
+    bool lira = false;    // followed by " TL"
+};
+
+std::optional<PrintedNumber> printedNumber(const QString &text)
+{
+    // A leading zero (other than in "0,50") marks a code, not a number; more
+    // than 15 digits would not survive a spreadsheet's double.
+    static const QRegularExpression number(
+        QStringLiteral("^(-?)(0|[1-9][0-9]{0,2}(?:\\.[0-9]{3})+|[1-9][0-9]*)(?:,([0-9]+))?$"));
+    PrintedNumber out;
+    QString bare = text.trimmed();
+    if (bare.endsWith(QStringLiteral(" TL"))) {
+        bare.chop(3);
+        bare = bare.trimmed();
+        out.lira = true;
+    }
+    const QRegularExpressionMatch m = number.match(bare);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString whole = m.captured(2).remove(u'.');
+    const QString fraction = m.captured(3);
+    if (whole.size() + fraction.size() > 15)
+        return std::nullopt;
+    const qint64 units = (whole + fraction).toLongLong();
+    out.value = db::Decimal(m.captured(1).isEmpty() ? units : -units, int(fraction.size()));
+    out.grouped = m.captured(2).contains(u'.');
+    return out;
+}
+
+// How a column's numbers are shown: as many decimals as the widest printed,
+// grouped unless the report printed a large number without separators, " TL"
+// where the report wrote it.
+struct ColumnLook
+{
+    bool numbers = false;
+    int decimals = 0;
+    bool ungrouped = false;
+    bool lira = false;
+
+    void add(const PrintedNumber &n)
+    {
+        numbers = true;
+        decimals = std::max(decimals, n.value.scale());
+        const db::Decimal thousand(1000, 0);
+        ungrouped = ungrouped || (!n.grouped && (n.value >= thousand || -n.value >= thousand));
+        lira = lira || n.lira;
+    }
+    QString format() const
+    {
+        if (!numbers)
+            return {};
+        QString code = ungrouped ? QStringLiteral("0") : QStringLiteral("#,##0");
+        if (decimals > 0)
+            code += u'.' + QString(decimals, u'0');
+        if (lira)
+            code += QStringLiteral("\" TL\"");
+        return code;
+    }
+};
+
+sheet::Table reportTable(const QList<QStringList> &rows)
+{
+    sheet::Table table;
+    table.sheetName = QStringLiteral("Rapor");
+    if (!rows.isEmpty())
+        table.headers = rows.front();
+    QVector<ColumnLook> looks;
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        QVector<QVariant> values;
+        values.reserve(rows[r].size());
+        if (looks.size() < rows[r].size())
+            looks.resize(rows[r].size());
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            const QString &text = rows[r][c];
+            if (const auto n = printedNumber(text)) {
+                looks[c].add(*n);
+                values << QVariant::fromValue(n->value);
+            } else {
+                values << sheetValue(text);
+            }
+        }
+        table.rows << values;
+    }
+    for (const ColumnLook &look : std::as_const(looks))
+        table.numberFormats << look.format();
+    return table;
+}
+
+bool exportSheet(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress,
+                 void (*write)(const QString &, const sheet::Table &))
+{
+    QList<QStringList> rows;
+    if (!gatherRows(report, progress, rows)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    try {
+        write(path, reportTable(rows));
+    } catch (const std::exception &e) {
+        if (error)
+            *error = exportError(QStringLiteral("Excel dosyası"), path, QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QVariant sheetValue(const QString &text)
+{
+    if (const auto n = printedNumber(text))
+        return QVariant::fromValue(n->value);
+    static const QRegularExpression date(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}$"));
+    const QString bare = text.trimmed();
+    if (date.match(bare).hasMatch()) {
+        const QDate day = QDate::fromString(bare, QStringLiteral("dd.MM.yyyy"));
+        if (day.isValid())
+            return day;
+    }
+    return text;
+}
 
 QList<QStringList> reportRows(const PreparedReport &report)
 {
     QList<QStringList> rows;
-    for (const auto &page : report.pages)
-        rows += textRows(page);
+    gatherRows(report, {}, rows);
     return rows;
 }
 
@@ -116,43 +275,35 @@ bool exportHtml(const PreparedReport &report, const QString &path, QString *erro
         html += QStringLiteral("</section>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
-    return writeFile(path, html.toUtf8(), QStringLiteral("HTML dosyası"), error);
+    return writeExportFile(path, html.toUtf8(), QStringLiteral("HTML dosyası"), error);
 }
 
-bool exportCsv(const PreparedReport &report, const QString &path, QString *error)
+bool exportCsv(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
 {
+    QList<QStringList> rows;
+    if (!gatherRows(report, progress, rows)) {
+        if (error)
+            error->clear();
+        return false;
+    }
     QString csv;
-    for (const QStringList &row : reportRows(report)) {
+    for (const QStringList &row : std::as_const(rows)) {
         QStringList cells;
         for (const QString &text : row)
             cells << csvCell(text);
         csv += cells.join(u';') + QStringLiteral("\r\n");
     }
-    return writeFile(path, QByteArray("\xEF\xBB\xBF") + csv.toUtf8(), QStringLiteral("CSV dosyası"), error);
+    return writeExportFile(path, ui::encodeCp1254(csv), QStringLiteral("CSV dosyası"), error);
 }
 
-bool exportXls(const PreparedReport &report, const QString &path, QString *error)
+bool exportXls(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
 {
-    const QList<QStringList> rows = reportRows(report);
-    sheet::Table table;
-    table.sheetName = QStringLiteral("Rapor");
-    if (!rows.isEmpty())
-        table.headers = rows.front();
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        QVector<QVariant> values;
-        values.reserve(rows[r].size());
-        for (const QString &text : rows[r])
-            values << text;
-        table.rows << values;
-    }
-    try {
-        sheet::writeXls(path, table);
-    } catch (const std::exception &e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
-        return false;
-    }
-    return true;
+    return exportSheet(report, path, error, progress, sheet::writeXls);
+}
+
+bool exportXlsx(const PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
+{
+    return exportSheet(report, path, error, progress, sheet::writeXlsx);
 }
 
 } // namespace report

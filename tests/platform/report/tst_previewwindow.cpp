@@ -3,6 +3,7 @@
 #include "PreviewWindow.h"
 #include "ReportFixture.h"
 #include "ReportProgress.h"
+#include "TextFiles.h"
 #include "Values.h"
 
 #include <QComboBox>
@@ -134,6 +135,8 @@ void whenPrepared(PreviewWindow *preview, std::function<void()> act)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(report::PreviewWindow::ExportFormat)
 
 class TestPreviewWindow : public QObject
 {
@@ -489,6 +492,9 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Rejected));
     }
 
+    // Each export of the menu asks with its own filter, adds the format's
+    // suffix to a name without one, writes over a file already there without
+    // a question, and says where the file went.
     void exportMenu_data()
     {
         QTest::addColumn<QString>("action");
@@ -496,15 +502,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QByteArray>("start"); // how the first file written begins
+        const auto pages = [](const QString &name, const QString &suffix) {
+            QStringList files;
+            for (int i = 1; i <= 4; ++i)
+                files << QStringLiteral("%1_%2.%3").arg(name).arg(i).arg(suffix);
+            return files;
+        };
         QTest::newRow("pdf") << QStringLiteral("PDF") << QStringLiteral("rapor") << QStringLiteral("PDF dosyası (*.pdf)") << QStringList{QStringLiteral("rapor.pdf")} << QByteArray("%PDF-");
         QTest::newRow("html") << QStringLiteral("HTML") << QStringLiteral("rapor.htm") << QStringLiteral("HTML dosyası (*.html *.htm)") << QStringList{QStringLiteral("rapor.htm")}
                               << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("rtf") << QStringLiteral("RTF") << QStringLiteral("rapor") << QStringLiteral("RTF belgesi (*.rtf)") << QStringList{QStringLiteral("rapor.rtf")}
+                             << QByteArray("{\\rtf1\\ansi\\ansicpg1254");
         QTest::newRow("xls") << QStringLiteral("XLS") << QStringLiteral("rapor.XLS") << QStringLiteral("Excel dosyası (*.xls)") << QStringList{QStringLiteral("rapor.XLS")}
                              << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::newRow("xlsx") << QStringLiteral("XLSX") << QStringLiteral("rapor.xls") << QStringLiteral("Excel dosyası (*.xlsx)") << QStringList{QStringLiteral("rapor.xls.xlsx")}
+                              << QByteArray("PK\x03\x04");
         QTest::newRow("csv") << QStringLiteral("CSV") << QStringLiteral("rapor.2024") << QStringLiteral("CSV dosyası (*.csv)") << QStringList{QStringLiteral("rapor.2024.csv")}
-                             << QByteArray("\xEF\xBB\xBF" "Başlık");
-        QTest::newRow("png") << QStringLiteral("PNG") << QStringLiteral("rapor.png") << QStringLiteral("PNG resmi (*.png)")
-                             << QStringList{QStringLiteral("rapor_1.png"), QStringLiteral("rapor_2.png"), QStringLiteral("rapor_3.png"), QStringLiteral("rapor_4.png")} << QByteArray("\x89PNG");
+                             << QByteArray("Ba\xFEl\xFDk"); // Windows-1254
+        QTest::newRow("png") << QStringLiteral("PNG") << QStringLiteral("rapor.png") << QStringLiteral("PNG resmi (*.png)") << pages(QStringLiteral("rapor"), QStringLiteral("png"))
+                             << QByteArray("\x89PNG");
+        QTest::newRow("bmp") << QStringLiteral("BMP") << QStringLiteral("rapor") << QStringLiteral("BMP resmi (*.bmp)") << pages(QStringLiteral("rapor"), QStringLiteral("bmp"))
+                             << QByteArray("BM");
+        QTest::newRow("jpeg") << QStringLiteral("JPEG") << QStringLiteral("rapor.jpeg") << QStringLiteral("JPEG resmi (*.jpg *.jpeg)") << pages(QStringLiteral("rapor"), QStringLiteral("jpeg"))
+                              << QByteArray("\xFF\xD8\xFF");
+        QTest::newRow("tiff") << QStringLiteral("TIFF") << QStringLiteral("rapor.jp") << QStringLiteral("TIFF resmi (*.tif *.tiff)") << pages(QStringLiteral("rapor.jp"), QStringLiteral("tif"))
+                              << QByteArray("II*\0");
         QTest::newRow("text") << QStringLiteral("Metin") << QStringLiteral("rapor") << QStringLiteral("Metin dosyası (*.txt)") << QStringList{QStringLiteral("rapor.txt")}
                               << QByteArray("--- Sayfa 1 ---\nBaşlık\n");
     }
@@ -517,6 +539,7 @@ private Q_SLOTS:
         QFETCH(QStringList, written);
         QFETCH(QByteArray, start);
         QTemporaryDir dir;
+        testsupport::writeBytes(dir.filePath(written.front()), QByteArrayLiteral("eski dosya"));
         ChooserHook chooser(dir.filePath(chosen));
         PreviewWindow w(fourPages());
         QAction *a = exportAction(&w, action);
@@ -528,7 +551,7 @@ private Q_SLOTS:
         QFile first(dir.filePath(written.front()));
         QVERIFY(first.open(QIODevice::ReadOnly));
         QVERIFY2(first.readAll().startsWith(start), qPrintable(written.front()));
-        QCOMPARE(chooser.told.messages().size(), 1);
+        QCOMPARE(chooser.told.messages().size(), 1); // no question before writing over the old file
         const QString where = written.size() > 1 ? dir.path() : dir.filePath(written.front());
         QCOMPARE(chooser.told.last().text, QStringLiteral("Dosya kaydedildi:\n") + QDir::toNativeSeparators(where));
     }
@@ -542,18 +565,45 @@ private Q_SLOTS:
             exportAction(&w, QStringLiteral("CSV"))->trigger();
             QCOMPARE(chooser.filters.size(), 1);
             QVERIFY(QDir(dir.path()).isEmpty());
+            QVERIFY(chooser.told.messages().isEmpty());
         }
         ChooserHook chooser(dir.filePath(QStringLiteral("olmayan/rapor.csv")));
-        QString told;
-        QTimer::singleShot(0, this, [&told] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                told = box->text();
-                box->close();
-            }
-        });
         exportAction(&w, QStringLiteral("CSV"))->trigger();
-        QVERIFY2(told.startsWith(QStringLiteral("CSV dosyası yazılamadı")) && told.contains(QStringLiteral("rapor.csv")),
-                 qPrintable(told));
+        QCOMPARE(chooser.told.messages().size(), 1);
+        const ui::RecordedMessage told = chooser.told.last();
+        QCOMPARE(told.text, QStringLiteral("CSV dosyası yazılamadı: ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("olmayan/rapor.csv"))));
+        QVERIFY(!told.detail.isEmpty()); // the system's reason
+        QCOMPARE(told.icon, ui::MsgIcon::Error);
+    }
+
+    // Every export goes page by page under the progress box: told of each
+    // page, it stops when asked and leaves neither a file nor an error.
+    void everyExportStopsBetweenPages_data()
+    {
+        QTest::addColumn<PreviewWindow::ExportFormat>("format");
+        using F = PreviewWindow::ExportFormat;
+        for (auto [format, name] : std::initializer_list<std::pair<F, const char *>>{
+                 {F::Pdf, "pdf"}, {F::Html, "html"}, {F::Rtf, "rtf"}, {F::Xls, "xls"}, {F::Xlsx, "xlsx"}, {F::Csv, "csv"},
+                 {F::Png, "png"}, {F::Bmp, "bmp"}, {F::Jpeg, "jpeg"}, {F::Tiff, "tiff"}, {F::Text, "text"}})
+            QTest::newRow(name) << format;
+    }
+
+    void everyExportStopsBetweenPages()
+    {
+        QFETCH(PreviewWindow::ExportFormat, format);
+        QTemporaryDir dir;
+        PreviewWindow w(fourPages());
+        QList<QPair<int, int>> heard;
+        QString error = QStringLiteral("önceki");
+        const bool written = w.exportTo(format, dir.filePath(QStringLiteral("rapor.") + PreviewWindow::exportSuffixes(format).front()), &error,
+                                        [&heard](int done, int total) {
+                                            heard.append({done, total});
+                                            return done < 2;
+                                        });
+        QVERIFY(!written);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(heard, (QList<QPair<int, int>>{{0, 4}, {1, 4}, {2, 4}}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 };
 
