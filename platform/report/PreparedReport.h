@@ -35,8 +35,15 @@ struct ItemStyle
     Frame frame;
     QColor fill;
     bool keepAspect = true;
+    Gradient gradient; // in place of the fill when both its colours are given
+    BarcodeType barcode = BarcodeType::Code128;
+    bool showText = true; // a barcode's human-readable line
+    ChartType chart = ChartType::Bar;
 };
 
+// What `text` holds by kind: a text's letters; a barcode's data; rich text's
+// HTML with its expressions filled in; "1" or "0" for a check box; a chart's
+// points as Chart.h writes them.
 struct PreparedItem
 {
     QRectF rect;

@@ -175,7 +175,7 @@ bool DesignDocument::load(const QString &path, QString *error)
         return false;
     }
     try {
-        setTemplate(fromXml(file.readAll()), path);
+        setTemplate(fromFileData(file.readAll()), path);
     } catch (const ReportError &e) {
         if (error)
             *error = QStringLiteral("Rapor şablonu okunamadı: %1, %2").arg(path, e.message());
