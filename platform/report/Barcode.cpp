@@ -93,6 +93,11 @@ BarcodeSymbol BarcodeSymbol::encode(BarcodeType type, const QString &data, bool 
     z->output_options |= BARCODE_QUIET_ZONES;
     z->show_hrt = showText ? 1 : 0;
     const QByteArray utf8 = data.toUtf8();
+    // Matrix codes read as Latin-1 unless told otherwise, and zint would pick
+    // some other single-byte set for Turkish letters: UTF-8 (ECI 26) is what
+    // every reader understands.
+    if (s.matrix && utf8.size() != data.size())
+        z->eci = 26;
     const int rc = ZBarcode_Encode_and_Buffer_Vector(z.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
                                                      int(utf8.size()), 0);
     if (rc >= ZINT_ERROR || !z->vector) {
@@ -123,6 +128,10 @@ QStringList BarcodeSymbol::texts() const
 void BarcodeSymbol::drawError(QPainter &painter, const QRectF &target, const QFont &font) const
 {
     painter.save();
+    // The empty box shows where the code would be.
+    painter.setPen(QPen(QColor(0xb0, 0x20, 0x20), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.setPen(QColor(0xb0, 0x20, 0x20));
     // Small enough that the reason fits a label-sized box.
     const double pixels = std::clamp(target.height() / 6, 4.0, painter.device()->logicalDpiY() * 8.0 / 72.0);

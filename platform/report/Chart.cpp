@@ -84,7 +84,7 @@ void drawPie(QPainter &painter, const QRectF &target, const QList<ChartPoint> &p
         legend << QStringLiteral("%1: %2 (%%3)").arg(p.label, p.valueText, share);
         legendWidth = std::max(legendWidth, metrics.horizontalAdvance(legend.last()));
     }
-    legendWidth = std::min(legendWidth + line, target.width() / 2);
+    legendWidth = std::min(legendWidth + line, target.width() * 0.6);
     const double diameter = std::min(target.height(), target.width() - legendWidth - gap);
     if (diameter <= 0)
         return;
@@ -97,7 +97,10 @@ void drawPie(QPainter &painter, const QRectF &target, const QList<ChartPoint> &p
         const double span = -points[i].value / total * 360 * 16;
         painter.setPen(QPen(Qt::white, std::max(1.0, diameter / 200)));
         painter.setBrush(colorOf(i));
-        painter.drawPie(pie, qRound(start), qRound(span));
+        if (points[i].value >= total)
+            painter.drawEllipse(pie); // a whole circle: no seam at twelve o'clock
+        else
+            painter.drawPie(pie, qRound(start), qRound(span));
         start += span;
     }
     const double left = pie.right() + gap;

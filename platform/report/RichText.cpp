@@ -78,9 +78,10 @@ void drawRichText(QPainter &painter, const QRectF &target, const QString &html, 
 {
     if (target.width() <= 0 || target.height() <= 0)
         return;
-    // Laid out at the device's own resolution, then scaled to the paper.
-    const double scale = dotsPerMm * 25.4 / painter.device()->logicalDpiY();
-    SealedDocument doc(html, font, align, painter.device());
+    // Laid out as it was measured and scaled to the device: every output
+    // breaks the lines alike and the grown box holds them all.
+    const double scale = dotsPerMm / (kMeasureDpi / 25.4);
+    SealedDocument doc(html, font, align, measureDevice());
     doc.setTextWidth(target.width() / scale);
     painter.save();
     painter.translate(target.topLeft());

@@ -22,8 +22,8 @@ QString richTextPlain(const QString &html);
 // The height in mm the document needs in a box `width` mm wide.
 double richTextHeight(const QString &html, const QFont &font, double width);
 // Draws into `target` (device pixels, the inside of the box) on a device of
-// `dotsPerMm`; point sizes follow the paper, not the device, so the designer
-// can draw at any zoom.
+// `dotsPerMm`; the layout is the one richTextHeight measured, whatever the
+// device, so the designer can draw at any zoom.
 void drawRichText(QPainter &painter, const QRectF &target, const QString &html, const QFont &font,
                   const QColor &color, HAlign align, double dotsPerMm);
 
