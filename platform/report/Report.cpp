@@ -113,7 +113,7 @@ struct CompiledObject
 {
     const ReportObject *source;
     TextTemplate text;
-    std::shared_ptr<Expression> picture; // a picture's path, a check box's condition
+    std::shared_ptr<Expression> expression; // a picture's path, a check box's condition
     std::shared_ptr<Expression> chartLabel, chartValue;
     std::shared_ptr<Expression> visible; // null: always printed
     std::shared_ptr<Expression> format;  // a format given as "[expression]", evaluated for each item
@@ -252,7 +252,7 @@ private:
             if (format.size() > 2 && format.startsWith(QLatin1Char('[')) && format.endsWith(QLatin1Char(']')))
                 co.format = parseBare(format);
             if ((o.kind == ObjectKind::Picture || o.kind == ObjectKind::CheckBox) && !o.expression.trimmed().isEmpty())
-                co.picture = parseBare(o.expression);
+                co.expression = parseBare(o.expression);
             if (o.kind == ObjectKind::Chart) {
                 if (!o.chartLabel.trimmed().isEmpty())
                     co.chartLabel = parseBare(o.chartLabel);
@@ -268,7 +268,7 @@ private:
                     m_usesTotalPages = true;
             }
             std::vector<Aggregate *> aggregates = co.text.aggregates();
-            for (const auto &e : {co.picture, co.chartLabel, co.chartValue, co.visible, co.format})
+            for (const auto &e : {co.expression, co.chartLabel, co.chartValue, co.visible, co.format})
                 if (e)
                     aggregates.insert(aggregates.end(), e->aggregates().begin(), e->aggregates().end());
             for (Aggregate *a : aggregates)
@@ -390,11 +390,11 @@ private:
                     }
                 }
             } else if (o.kind == ObjectKind::CheckBox) {
-                item.text = co.picture && isChecked(co.picture->evaluate(*this)) ? QStringLiteral("1") : QStringLiteral("0");
+                item.text = co.expression && isChecked(co.expression->evaluate(*this)) ? QStringLiteral("1") : QStringLiteral("0");
             } else if (o.kind == ObjectKind::Chart) {
                 item.text = chartText(chartData(co));
             } else if (o.kind == ObjectKind::Picture) {
-                QString path = co.picture ? db::values::toText(co.picture->evaluate(*this)) : o.file;
+                QString path = co.expression ? db::values::toText(co.expression->evaluate(*this)) : o.file;
                 if (!path.isEmpty()) {
                     if (QFileInfo(path).isRelative() && !m_folder.isEmpty())
                         path = QDir(m_folder).filePath(path);

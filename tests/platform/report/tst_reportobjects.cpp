@@ -110,6 +110,33 @@ private Q_SLOTS:
                  (QStringList{"8", "690123", "456789"}));
     }
 
+    // On a PDF the codes are vectors: drawn back at a resolution of the
+    // reader's choosing, they still scan.
+    void barcodesInPdfReadBack()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+            QSKIP("pdftoppm or zbarimg is not installed (scripts/install-deps brings them)");
+        Report r;
+        const PreparedReport prepared = prepare(r, R"(
+            <barcode x="5" y="5" width="60" height="15" type="code128">İRSALİYE 2024/17</barcode>
+            <barcode x="5" y="30" width="40" height="20" type="ean8">9638507</barcode>
+            <barcode x="80" y="5" width="25" height="25" type="datamatrix">Şeker Pazarı</barcode>
+            <barcode x="80" y="40" width="25" height="25" type="qr">ÇĞİÖŞÜ çğıöşü</barcode>)");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("kodlar.pdf"));
+        QString error;
+        QVERIFY2(exportPdf(prepared, pdf, &error), qPrintable(error));
+        QProcess p;
+        p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("220"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                           dir.filePath(QStringLiteral("sayfa"))});
+        QVERIFY(p.waitForFinished(60000));
+        const QImage page(dir.filePath(QStringLiteral("sayfa.png")));
+        QVERIFY(!page.isNull());
+        // Code 128 carries Latin-1 only: "İ" is refused, so that code prints its reason instead.
+        QCOMPARE(scan(page), (QStringList{QStringLiteral("EAN-8:96385074"), QStringLiteral("QR-Code:ÇĞİÖŞÜ çğıöşü")}));
+    }
+
     // Data the symbology cannot carry prints an empty box with the reason;
     // preparing and drawing go on.
     void invalidBarcodeDataShowsTheReason_data()
