@@ -1,4 +1,8 @@
 #include "PreparedReport.h"
+#include "Barcode.h"
+#include "Chart.h"
+#include "ObjectDrawing.h"
+#include "RichText.h"
 
 #include "ExportError.h"
 
@@ -76,6 +80,32 @@ QPen penOf(const Frame &frame, double dotsPerMm)
     return pen;
 }
 
+// The kinds that draw from their text through a module of their own.
+void drawContent(QPainter &painter, const PreparedItem &item, const QRectF &r, double dotsPerMm)
+{
+    const ItemStyle &style = *item.style;
+    const double pad = kTextPadding * dotsPerMm;
+    switch (style.kind) {
+    case ObjectKind::Barcode:
+        BarcodeSymbol::encode(style.barcode, item.text, style.showText)
+            .draw(painter, r, style.textColor, style.font);
+        break;
+    case ObjectKind::RichText:
+        drawRichText(painter, r.adjusted(pad, pad, -pad, -pad), item.text, style.font, style.textColor, style.align,
+                     dotsPerMm);
+        break;
+    case ObjectKind::CheckBox:
+        drawCheckBox(painter, r, item.text == u'1', style.textColor);
+        break;
+    case ObjectKind::Chart:
+        drawChart(painter, r.adjusted(pad, pad, -pad, -pad), style.chart, chartPoints(item.text), style.font,
+                  style.textColor, dotsPerMm);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 double textHeight(const QString &text, const QFont &font, double width, bool wordWrap)
@@ -122,11 +152,9 @@ void renderPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
             painter.setPen(penOf(item.style->frame, dotsPerMm));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
-        case ObjectKind::Text:
-        case ObjectKind::Rect:
-        case ObjectKind::Picture:
-            if (item.style->fill.isValid())
-                painter.fillRect(r, item.style->fill);
+        default:
+            fillBox(painter, r, item.style->fill, item.style->gradient);
+            drawContent(painter, item, r, dotsPerMm);
             if (item.style->kind == ObjectKind::Picture && !item.image.isNull()) {
                 QRectF target = r;
                 if (item.style->keepAspect) {
@@ -288,7 +316,7 @@ QList<QList<const PreparedItem *>> textItemRows(const PreparedPage &page)
     // Tops in tenths of a mm, then left edges.
     std::map<qint64, QList<const PreparedItem *>> lines;
     for (const auto &item : page.items)
-        if (item.style->kind == ObjectKind::Text)
+        if (item.style->kind == ObjectKind::Text || item.style->kind == ObjectKind::RichText)
             lines[qRound64(item.rect.top() * 10)].append(&item);
     QList<QList<const PreparedItem *>> rows;
     for (auto &[top, items] : lines) {
@@ -299,13 +327,18 @@ QList<QList<const PreparedItem *>> textItemRows(const PreparedPage &page)
     return rows;
 }
 
+QString plainText(const PreparedItem &item)
+{
+    return item.style->kind == ObjectKind::RichText ? richTextPlain(item.text) : item.text;
+}
+
 QList<QStringList> textRows(const PreparedPage &page)
 {
     QList<QStringList> rows;
     for (const auto &items : textItemRows(page)) {
         QStringList texts;
         for (const PreparedItem *item : items)
-            texts << item->text;
+            texts << plainText(*item);
         rows << texts;
     }
     return rows;

@@ -36,8 +36,15 @@ struct ItemStyle
     Frame frame;
     QColor fill;
     bool keepAspect = true;
+    Gradient gradient; // in place of the fill when both its colours are given
+    BarcodeType barcode = BarcodeType::Code128;
+    bool showText = true; // a barcode's human-readable line
+    ChartType chart = ChartType::Bar;
 };
 
+// What `text` holds by kind: a text's letters; a barcode's data; rich text's
+// HTML with its expressions filled in; "1" or "0" for a check box; a chart's
+// points as Chart.h writes them.
 struct PreparedItem
 {
     QRectF rect;
@@ -78,9 +85,11 @@ struct PreparedReport
     QString toText() const;
 };
 
-// The text items of a page in reading order: texts whose tops are level (to
-// a tenth of a mm) make one row, left to right; rows run top to bottom.
+// The text items of a page (plain and rich texts) in reading order: texts whose tops are
+// level (to a tenth of a mm) make one row, left to right; rows run top to bottom.
 QList<QList<const PreparedItem *>> textItemRows(const PreparedPage &page);
+// What an item reads as plain text: a rich text without its markup.
+QString plainText(const PreparedItem &item);
 // Their texts.
 QList<QStringList> textRows(const PreparedPage &page);
 

@@ -30,20 +30,27 @@ void writeStyle(QDataStream &out, const ItemStyle &s)
 {
     out << qint32(s.kind) << s.name << s.font << qint32(s.align) << qint32(s.valign) << s.wordWrap << s.textColor
         << s.frame.left << s.frame.top << s.frame.right << s.frame.bottom << s.frame.width << s.frame.color << s.fill
-        << s.keepAspect;
+        << s.keepAspect << s.gradient.start << s.gradient.end << qint32(s.gradient.direction) << qint32(s.barcode)
+        << s.showText << qint32(s.chart);
 }
 
 bool readStyle(QDataStream &in, ItemStyle &s)
 {
-    qint32 kind = 0, align = 0, valign = 0;
+    qint32 kind = 0, align = 0, valign = 0, direction = 0, barcode = 0, chart = 0;
     in >> kind >> s.name >> s.font >> align >> valign >> s.wordWrap >> s.textColor >> s.frame.left >> s.frame.top
-        >> s.frame.right >> s.frame.bottom >> s.frame.width >> s.frame.color >> s.fill >> s.keepAspect;
-    if (in.status() != QDataStream::Ok || kind < 0 || kind > int(ObjectKind::Picture) || align < 0
-        || align > int(HAlign::Justify) || valign < 0 || valign > int(VAlign::Bottom))
+        >> s.frame.right >> s.frame.bottom >> s.frame.width >> s.frame.color >> s.fill >> s.keepAspect
+        >> s.gradient.start >> s.gradient.end >> direction >> barcode >> s.showText >> chart;
+    const auto within = [](qint32 v, auto last) { return v >= 0 && v <= qint32(last); };
+    if (in.status() != QDataStream::Ok || !within(kind, ObjectKind::Chart) || !within(align, HAlign::Justify)
+        || !within(valign, VAlign::Bottom) || (direction != Qt::Horizontal && direction != Qt::Vertical)
+        || !within(barcode, BarcodeType::DataMatrix) || !within(chart, ChartType::Pie))
         return false;
     s.kind = ObjectKind(kind);
     s.align = HAlign(align);
     s.valign = VAlign(valign);
+    s.gradient.direction = Qt::Orientation(direction);
+    s.barcode = BarcodeType(barcode);
+    s.chart = ChartType(chart);
     return true;
 }
 

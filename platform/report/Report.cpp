@@ -1,6 +1,9 @@
 #include "Report.h"
+#include "Chart.h"
 #include "Expression.h"
+#include "ObjectDrawing.h"
 #include "ReportError.h"
+#include "RichText.h"
 
 #include "Dataset.h"
 #include "DbError.h"
@@ -28,6 +31,11 @@ struct Cancelled
 // A private-use character: no data or template text holds it.
 const QChar kTotalPagesMark(0xE000);
 const QString kTotalPagesName = QStringLiteral("TotalPages#");
+
+// A chart reads at most this many rows of its dataset and draws at most
+// this many bars or slices; the labels past them are summed into "Diğer".
+constexpr int kMaxChartRows = 10000;
+constexpr int kMaxChartPoints = 30;
 
 QString display(const QVariant &v, const QString &format)
 {
@@ -94,6 +102,10 @@ std::shared_ptr<const ItemStyle> styleOf(const ReportObject &o)
     style->frame = o.frame;
     style->fill = o.fill;
     style->keepAspect = o.keepAspect;
+    style->gradient = o.gradient;
+    style->barcode = o.barcode;
+    style->showText = o.showText;
+    style->chart = o.chart;
     return style;
 }
 
@@ -101,7 +113,8 @@ struct CompiledObject
 {
     const ReportObject *source;
     TextTemplate text;
-    std::shared_ptr<Expression> picture;
+    std::shared_ptr<Expression> expression; // a picture's path, a check box's condition
+    std::shared_ptr<Expression> chartLabel, chartValue;
     std::shared_ptr<Expression> visible; // null: always printed
     std::shared_ptr<Expression> format;  // a format given as "[expression]", evaluated for each item
     std::shared_ptr<const ItemStyle> style;
@@ -230,16 +243,22 @@ private:
     {
         CompiledBand cb;
         for (const auto &o : band.objects) {
-            CompiledObject co{&o, {}, {}, {}, {}, styleOf(o)};
-            if (o.kind == ObjectKind::Text)
+            CompiledObject co{&o, {}, {}, {}, {}, {}, {}, styleOf(o)};
+            if (hasTextContent(o.kind))
                 co.text = TextTemplate::parse(o.text);
             // "[Miktar_Bicimi]": the format comes from a variable or expression, such as the
             // decimals the company's definitions set.
             const QString format = o.format.trimmed();
             if (format.size() > 2 && format.startsWith(QLatin1Char('[')) && format.endsWith(QLatin1Char(']')))
                 co.format = parseBare(format);
-            if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
-                co.picture = parseBare(o.expression);
+            if ((o.kind == ObjectKind::Picture || o.kind == ObjectKind::CheckBox) && !o.expression.trimmed().isEmpty())
+                co.expression = parseBare(o.expression);
+            if (o.kind == ObjectKind::Chart) {
+                if (!o.chartLabel.trimmed().isEmpty())
+                    co.chartLabel = parseBare(o.chartLabel);
+                if (!o.chartValue.trimmed().isEmpty())
+                    co.chartValue = parseBare(o.chartValue);
+            }
             if (!o.visibleWhen.trimmed().isEmpty())
                 co.visible = parseBare(o.visibleWhen);
             if (co.text.mentionsName(kTotalPagesName)) {
@@ -249,7 +268,7 @@ private:
                     m_usesTotalPages = true;
             }
             std::vector<Aggregate *> aggregates = co.text.aggregates();
-            for (const auto &e : {co.picture, co.visible, co.format})
+            for (const auto &e : {co.expression, co.chartLabel, co.chartValue, co.visible, co.format})
                 if (e)
                     aggregates.insert(aggregates.end(), e->aggregates().begin(), e->aggregates().end());
             for (Aggregate *a : aggregates)
@@ -348,18 +367,23 @@ private:
             PreparedItem item;
             item.rect = o.rect;
             item.style = co.style;
-            if (o.kind == ObjectKind::Text) {
+            if (hasTextContent(o.kind)) {
+                const bool rich = o.kind == ObjectKind::RichText;
                 m_fillingText = co.fillsTotalPages;
                 try {
                     const QString format = co.format ? db::values::toText(co.format->evaluate(*this)) : o.format;
-                    item.text = co.text.evaluate(*this, [&](const QVariant &v) { return display(v, format); });
+                    item.text = co.text.evaluate(*this, [&](const QVariant &v) {
+                        return rich ? richTextValue(display(v, format)) : display(v, format);
+                    });
                 } catch (...) {
                     m_fillingText = false;
                     throw;
                 }
                 m_fillingText = false;
-                if (o.growToFit) {
-                    const double need = textHeight(item.text, co.style->font, o.rect.width() - 2 * kTextPadding, o.wordWrap)
+                if (o.growToFit && o.kind != ObjectKind::Barcode) {
+                    const double inner = o.rect.width() - 2 * kTextPadding;
+                    const double need = (rich ? richTextHeight(item.text, co.style->font, inner)
+                                              : textHeight(item.text, co.style->font, inner, o.wordWrap))
                                         + 2 * kTextPadding;
                     if (need > o.rect.height()) {
                         const double below = std::max(0.0, band.height - o.rect.bottom());
@@ -367,19 +391,72 @@ private:
                         e.height = std::max(e.height, item.rect.bottom() + below);
                     }
                 }
+            } else if (o.kind == ObjectKind::CheckBox) {
+                item.text = co.expression && isChecked(co.expression->evaluate(*this)) ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (o.kind == ObjectKind::Chart) {
+                item.text = chartText(chartData(co));
             } else if (o.kind == ObjectKind::Picture) {
-                QString path = co.picture ? db::values::toText(co.picture->evaluate(*this)) : o.file;
+                QString path = co.expression ? db::values::toText(co.expression->evaluate(*this)) : o.file;
                 if (!path.isEmpty()) {
                     if (QFileInfo(path).isRelative() && !m_folder.isEmpty())
                         path = QDir(m_folder).filePath(path);
                     item.image = readPicture(path);
                 }
             }
-            if (item.rect.right() > width + 0.01 && o.kind == ObjectKind::Text)
+            if (item.rect.right() > width + 0.01 && (o.kind == ObjectKind::Text || o.kind == ObjectKind::RichText))
                 item.rect.setRight(std::max(item.rect.left(), width));
             e.items.push_back(std::move(item));
         }
         return e;
+    }
+
+    // A chart's points: every row of its dataset read in place (the dataset
+    // does not move, so the bands printing it keep their row), amounts of one
+    // label summed, in the order the labels first come.
+    QList<ChartPoint> chartData(const CompiledObject &co)
+    {
+        const ReportObject &o = *co.source;
+        if (o.chartDataset.trimmed().isEmpty())
+            throw ReportError(QStringLiteral("Grafiğin veri kümesi verilmemiş%1.")
+                                  .arg(o.name.isEmpty() ? QString() : QStringLiteral(": ") + o.name));
+        db::Dataset *ds = dataset(o.chartDataset.trimmed());
+        if (!co.chartValue || !ds->isActive() || counting())
+            return {};
+        while (ds->fetchedCount() < kMaxChartRows && ds->canFetchMore())
+            ds->fetchMore(256);
+        const int rows = std::min(ds->fetchedCount(), kMaxChartRows);
+        QStringList labels;
+        QHash<QString, QVariant> sums;
+        const RowOverride outer = m_override;
+        try {
+            for (int row = 0; row < rows; ++row) {
+                m_override = {ds, row};
+                const QString label = co.chartLabel ? display(co.chartLabel->evaluate(*this), {}) : QString();
+                const QVariant value = co.chartValue->evaluate(*this);
+                if (value.typeId() == QMetaType::QString)
+                    continue; // not an amount
+                if (labels.size() >= kMaxChartPoints && !sums.contains(label)) {
+                    const QString other = QStringLiteral("Diğer");
+                    if (!sums.contains(other))
+                        labels << other;
+                    sums[other] = values::add(sums.value(other), value);
+                    continue;
+                }
+                if (!sums.contains(label))
+                    labels << label;
+                sums[label] = values::add(sums.value(label), value);
+            }
+        } catch (...) {
+            m_override = outer;
+            throw;
+        }
+        m_override = outer;
+        QList<ChartPoint> points;
+        for (const QString &label : std::as_const(labels)) {
+            const QVariant &sum = sums[label];
+            points << ChartPoint{label, display(sum, o.format), db::values::toDouble(sum)};
+        }
+        return points;
     }
 
     // The run that only counts the pages for [TotalPages#] keeps no items.
@@ -760,7 +837,7 @@ bool Report::loadFromFile(const QString &path)
         return false;
     }
     try {
-        m_template = fromXml(file.readAll());
+        m_template = fromFileData(file.readAll());
         checkLimits(m_template);
     } catch (const ReportError &e) {
         m_template = ReportTemplate();

@@ -98,10 +98,10 @@ bool gatherRows(const PreparedReport &report, const PageProgress &progress, QLis
             if (cells.size() <= column) {
                 while (cells.size() < column)
                     cells << QString();
-                cells << item->text;
+                cells << plainText(*item);
             } else {
                 // Two texts starting at one place on a line share the cell.
-                cells.last() += u' ' + item->text;
+                cells.last() += u' ' + plainText(*item);
             }
         }
         rows << cells;

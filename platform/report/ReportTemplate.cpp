@@ -4,7 +4,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <zlib.h>
 
 namespace report {
 
@@ -58,6 +62,17 @@ QString valignName(VAlign a)
 QString colorName(const QColor &c)
 {
     return c.alpha() == 255 ? c.name(QColor::HexRgb) : c.name(QColor::HexArgb);
+}
+
+// Element names of the object kinds, in ObjectKind's order.
+constexpr const char *kObjectTags[] = {"text", "line", "rect", "picture", "barcode", "richtext", "checkbox", "chart"};
+// Names of the barcode symbologies, in BarcodeType's order.
+constexpr const char *kBarcodeNames[] = {"code128", "code39", "ean8", "ean13", "qr", "datamatrix"};
+
+// Kinds that print letters and so carry a font, a colour and a number format.
+bool hasLook(ObjectKind kind)
+{
+    return kind != ObjectKind::Line && kind != ObjectKind::Rect && kind != ObjectKind::Picture;
 }
 
 // ------------------------------------------------------------------ writing
@@ -151,11 +166,7 @@ private:
     void object(const ReportObject &o)
     {
         static const ReportObject defaults;
-        const char *tag = o.kind == ObjectKind::Text ? "text"
-                          : o.kind == ObjectKind::Line ? "line"
-                          : o.kind == ObjectKind::Rect ? "rect"
-                                                       : "picture";
-        w.writeStartElement(QString::fromLatin1(tag));
+        w.writeStartElement(QString::fromLatin1(kObjectTags[int(o.kind)]));
         if (!o.name.isEmpty())
             w.writeAttribute(QStringLiteral("name"), o.name);
         w.writeAttribute(QStringLiteral("x"), number(o.rect.x()));
@@ -164,7 +175,7 @@ private:
         w.writeAttribute(QStringLiteral("height"), number(o.rect.height()));
         if (!o.visibleWhen.isEmpty())
             w.writeAttribute(QStringLiteral("visible"), o.visibleWhen);
-        if (o.kind == ObjectKind::Text) {
+        if (hasLook(o.kind)) {
             if (o.fontFamily != defaults.fontFamily)
                 w.writeAttribute(QStringLiteral("font"), o.fontFamily);
             if (o.fontSize != defaults.fontSize)
@@ -210,15 +221,39 @@ private:
         }
         if (o.fill.isValid())
             w.writeAttribute(QStringLiteral("fill"), colorName(o.fill));
-        if (o.kind == ObjectKind::Picture) {
+        if (o.gradient.start.isValid())
+            w.writeAttribute(QStringLiteral("gradientStart"), colorName(o.gradient.start));
+        if (o.gradient.end.isValid())
+            w.writeAttribute(QStringLiteral("gradientEnd"), colorName(o.gradient.end));
+        if (o.gradient.direction == Qt::Horizontal)
+            w.writeAttribute(QStringLiteral("gradientDirection"), QStringLiteral("horizontal"));
+        switch (o.kind) {
+        case ObjectKind::Picture:
             if (!o.file.isEmpty())
                 w.writeAttribute(QStringLiteral("file"), o.file);
             if (!o.expression.isEmpty())
                 w.writeAttribute(QStringLiteral("expression"), o.expression);
             if (!o.keepAspect)
                 w.writeAttribute(QStringLiteral("keepAspect"), QStringLiteral("false"));
+            break;
+        case ObjectKind::Barcode:
+            w.writeAttribute(QStringLiteral("type"), QString::fromLatin1(kBarcodeNames[int(o.barcode)]));
+            if (!o.showText)
+                w.writeAttribute(QStringLiteral("showText"), QStringLiteral("false"));
+            break;
+        case ObjectKind::CheckBox:
+            w.writeAttribute(QStringLiteral("expression"), o.expression);
+            break;
+        case ObjectKind::Chart:
+            w.writeAttribute(QStringLiteral("type"), o.chart == ChartType::Pie ? QStringLiteral("pie") : QStringLiteral("bar"));
+            w.writeAttribute(QStringLiteral("dataset"), o.chartDataset);
+            w.writeAttribute(QStringLiteral("label"), o.chartLabel);
+            w.writeAttribute(QStringLiteral("value"), o.chartValue);
+            break;
+        default:
+            break;
         }
-        if (o.kind == ObjectKind::Text && !o.text.isEmpty())
+        if (hasTextContent(o.kind) && !o.text.isEmpty())
             w.writeCharacters(o.text);
         w.writeEndElement();
     }
@@ -409,16 +444,11 @@ private:
     {
         ReportObject o;
         const auto tag = r.name();
-        if (tag == u"text")
-            o.kind = ObjectKind::Text;
-        else if (tag == u"line")
-            o.kind = ObjectKind::Line;
-        else if (tag == u"rect")
-            o.kind = ObjectKind::Rect;
-        else if (tag == u"picture")
-            o.kind = ObjectKind::Picture;
-        else
+        const auto *kind = std::find_if(std::begin(kObjectTags), std::end(kObjectTags),
+                                        [&](const char *t) { return tag == QLatin1String(t); });
+        if (kind == std::end(kObjectTags))
             unknown();
+        o.kind = ObjectKind(kind - std::begin(kObjectTags));
         o.name = attr(u"name");
         o.visibleWhen = attr(u"visible");
         o.rect = QRectF(num(u"x"), num(u"y"), num(u"width"), num(u"height"));
@@ -478,7 +508,32 @@ private:
         o.file = attr(u"file");
         o.expression = attr(u"expression");
         o.keepAspect = flag(u"keepAspect", true);
-        if (o.kind == ObjectKind::Text)
+        o.gradient.start = color(u"gradientStart", QColor());
+        o.gradient.end = color(u"gradientEnd", QColor());
+        const QString direction = attr(u"gradientDirection", QStringLiteral("vertical"));
+        if (direction == u"horizontal")
+            o.gradient.direction = Qt::Horizontal;
+        else if (direction != u"vertical")
+            fail(QStringLiteral("geçiş yönü horizontal ya da vertical olmalı"));
+        if (o.kind == ObjectKind::Barcode) {
+            const QString type = attr(u"type", QStringLiteral("code128"));
+            const auto *name = std::find_if(std::begin(kBarcodeNames), std::end(kBarcodeNames),
+                                            [&](const char *n) { return type == QLatin1String(n); });
+            if (name == std::end(kBarcodeNames))
+                fail(QStringLiteral("bilinmeyen barkod türü \"%1\"").arg(type));
+            o.barcode = BarcodeType(name - std::begin(kBarcodeNames));
+            o.showText = flag(u"showText", true);
+        } else if (o.kind == ObjectKind::Chart) {
+            const QString type = attr(u"type", QStringLiteral("bar"));
+            if (type == u"pie")
+                o.chart = ChartType::Pie;
+            else if (type != u"bar")
+                fail(QStringLiteral("bilinmeyen grafik türü \"%1\"").arg(type));
+            o.chartDataset = attr(u"dataset");
+            o.chartLabel = attr(u"label");
+            o.chartValue = attr(u"value");
+        }
+        if (hasTextContent(o.kind))
             o.text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         else
             r.skipCurrentElement();
@@ -588,12 +643,16 @@ QString bandPlace(const Band &band)
 void bandSites(const Band &band, const QString &where, std::vector<ExpressionSite> &out)
 {
     for (const auto &o : band.objects) {
-        if (o.kind == ObjectKind::Text && !o.text.isEmpty())
+        if (hasTextContent(o.kind) && !o.text.isEmpty())
             out.push_back({where, o.text, true});
         if (!o.visibleWhen.isEmpty())
             out.push_back({where, o.visibleWhen, false});
-        if (o.kind == ObjectKind::Picture && !o.expression.isEmpty())
+        if ((o.kind == ObjectKind::Picture || o.kind == ObjectKind::CheckBox) && !o.expression.isEmpty())
             out.push_back({where, o.expression, false});
+        if (o.kind == ObjectKind::Chart)
+            for (const QString *e : {&o.chartLabel, &o.chartValue})
+                if (!e->isEmpty())
+                    out.push_back({where, *e, false});
     }
 }
 
@@ -645,6 +704,59 @@ QByteArray toXml(const ReportTemplate &report)
 ReportTemplate fromXml(const QByteArray &xml)
 {
     return Reader(xml).read();
+}
+
+namespace {
+
+bool isGzip(const QByteArray &data)
+{
+    return data.size() >= 2 && uchar(data[0]) == 0x1f && uchar(data[1]) == 0x8b;
+}
+
+// Unpacks gzip data, members one after another as gzip itself writes them,
+// refusing to go past kMaxTemplateBytes: a small file must not fill memory.
+QByteArray gunzip(const QByteArray &data)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        throw ReportError(QStringLiteral("sıkıştırılmış şablon açılamadı (zlib başlatılamadı)"));
+    struct End
+    {
+        z_stream *z;
+        ~End() { inflateEnd(z); }
+    } end{&z};
+    QByteArray out;
+    char chunk[64 * 1024];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = sizeof chunk;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_BUF_ERROR)
+            throw ReportError(QStringLiteral("sıkıştırılmış şablon yarıda kesilmiş"));
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            throw ReportError(QStringLiteral("sıkıştırılmış şablon bozuk (zlib: %1)")
+                                  .arg(QString::fromLatin1(z.msg ? z.msg : "beklenmeyen son")));
+        const qint64 produced = qint64(sizeof chunk - z.avail_out);
+        if (out.size() + produced > kMaxTemplateBytes)
+            throw ReportError(QStringLiteral("sıkıştırılmış şablon açılınca %1 MB sınırını aşıyor")
+                                  .arg(kMaxTemplateBytes / (1024 * 1024)));
+        out.append(chunk, produced);
+        if (rc == Z_STREAM_END) {
+            if (z.avail_in == 0)
+                return out;
+            if (inflateReset(&z) != Z_OK)
+                throw ReportError(QStringLiteral("sıkıştırılmış şablon açılamadı"));
+        }
+    }
+}
+
+} // namespace
+
+ReportTemplate fromFileData(const QByteArray &data)
+{
+    return fromXml(isGzip(data) ? gunzip(data) : data);
 }
 
 } // namespace report

@@ -15,7 +15,10 @@
 
 namespace report {
 
-enum class ObjectKind { Text, Line, Rect, Picture };
+// New kinds go at the end: the designer and the tests index by the number.
+enum class ObjectKind { Text, Line, Rect, Picture, Barcode, RichText, CheckBox, Chart };
+enum class BarcodeType { Code128, Code39, Ean8, Ean13, Qr, DataMatrix };
+enum class ChartType { Bar, Pie };
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
 
@@ -38,11 +41,25 @@ struct Frame
     }
 };
 
+// A fill running from one colour to another across the object; used in
+// place of the plain fill when both colours are given.
+struct Gradient
+{
+    QColor start, end;
+    Qt::Orientation direction = Qt::Vertical; // vertical: start at the top
+
+    bool isValid() const { return start.isValid() && end.isValid(); }
+    bool operator==(const Gradient &o) const { return start == o.start && end == o.end && direction == o.direction; }
+};
+
 // One object on a band. Text objects mix plain text with bracketed
 // expressions; a line runs from the rectangle's top left to its bottom right
 // corner (a zero height or width makes it straight) in the frame's width and
 // colour; a rectangle draws its frame and fill; a picture shows an image file,
-// named directly or by an expression.
+// named directly or by an expression. A barcode encodes its text (with
+// expressions, like a text object's); rich text is HTML with expressions; a
+// check box is ticked when `expression` is true; a chart draws one bar or
+// slice per label of its dataset's rows.
 struct ReportObject
 {
     ObjectKind kind = ObjectKind::Text;
@@ -70,9 +87,25 @@ struct ReportObject
     QString visibleWhen;
 
     QString file;       // picture file; a relative path starts at the template's folder
-    QString expression; // picture: an expression giving the file path
+    QString expression; // picture: an expression giving the file path; check box: its condition
     bool keepAspect = true;
+
+    Gradient gradient; // rects, texts and the other boxes
+
+    BarcodeType barcode = BarcodeType::Code128;
+    bool showText = true; // barcode: the human-readable line where the symbology has one
+
+    ChartType chart = ChartType::Bar;
+    QString chartDataset; // every row of it is read
+    QString chartLabel;   // expressions over the row: the label and the amount
+    QString chartValue;
 };
+
+// Kinds whose `text` holds plain text with bracketed expressions.
+inline bool hasTextContent(ObjectKind kind)
+{
+    return kind == ObjectKind::Text || kind == ObjectKind::RichText || kind == ObjectKind::Barcode;
+}
 
 enum class BandKind {
     ReportTitle,
@@ -184,6 +217,10 @@ void applyPageSetup(ReportTemplate &t, const PageSetup &setup);
 // XML form. fromXml throws ReportError with the line and the reason on a bad document.
 QByteArray toXml(const ReportTemplate &report);
 ReportTemplate fromXml(const QByteArray &xml);
+// A template file's bytes: XML, or XML compressed with gzip (told by its
+// first two bytes), unpacked up to kMaxTemplateBytes. Throws ReportError.
+ReportTemplate fromFileData(const QByteArray &data);
+inline constexpr qint64 kMaxTemplateBytes = 50 * 1024 * 1024;
 
 // Every expression of the template (texts, visibility conditions, filters,
 // groups, pictures), with where it stands, for checks over a whole template.

@@ -1,5 +1,9 @@
 #include "DesignCanvas.h"
+#include "Barcode.h"
+#include "Chart.h"
+#include "ObjectDrawing.h"
 #include "PreparedReport.h"
+#include "RichText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +62,25 @@ Qt::Alignment textAlignment(const ReportObject &o)
     case VAlign::Bottom: a |= Qt::AlignBottom; break;
     }
     return a;
+}
+
+QFont paperFontOf(const ReportObject &o)
+{
+    QFont f(o.fontFamily);
+    f.setPointSizeF(o.fontSize);
+    f.setBold(o.bold);
+    f.setItalic(o.italic);
+    f.setUnderline(o.underline);
+    return f;
+}
+
+// What a chart looks like before its dataset is read.
+const QList<ChartPoint> &sampleChart()
+{
+    static const QList<ChartPoint> points{{QStringLiteral("Örnek 1"), QStringLiteral("30"), 30},
+                                          {QStringLiteral("Örnek 2"), QStringLiteral("50"), 50},
+                                          {QStringLiteral("Örnek 3"), QStringLiteral("20"), 20}};
+    return points;
 }
 
 } // namespace
@@ -367,8 +390,7 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o, const QRectF 
         p.restore();
         return;
     }
-    if (o.fill.isValid())
-        p.fillRect(r, o.fill);
+    fillBox(p, r, o.fill, o.gradient);
     if (o.kind == ObjectKind::Text) {
         QFont f(o.fontFamily);
         // Points at the paper's scale: the font follows the zoom, not the screen.
@@ -386,6 +408,26 @@ void DesignCanvas::paintObject(QPainter &p, const ReportObject &o, const QRectF 
             flags |= Qt::TextWordWrap;
         p.drawText(r.adjusted(pad, pad, -pad, -pad), flags, o.text);
         p.restore();
+    } else if (o.kind == ObjectKind::Barcode) {
+        // Data from expressions is not known yet: the kind and the expression stand in for the code.
+        if (o.text.contains(u'[')) {
+            p.fillRect(r, QColor(0xee, 0xf1, 0xf5));
+            p.setPen(QColor(0x66, 0x70, 0x7c));
+            QFont f = font();
+            f.setPointSizeF(7);
+            p.setFont(f);
+            p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("%1\n%2").arg(barcodeTitle(o.barcode), o.text));
+        } else {
+            BarcodeSymbol::encode(o.barcode, o.text, o.showText).draw(p, r, o.textColor, paperFontOf(o));
+        }
+    } else if (o.kind == ObjectKind::RichText) {
+        const double pad = kTextPadding * ppm;
+        drawRichText(p, r.adjusted(pad, pad, -pad, -pad), o.text, paperFontOf(o), o.textColor, o.align, ppm);
+    } else if (o.kind == ObjectKind::CheckBox) {
+        drawCheckBox(p, r, true, o.textColor);
+    } else if (o.kind == ObjectKind::Chart) {
+        const double pad = kTextPadding * ppm;
+        drawChart(p, r.adjusted(pad, pad, -pad, -pad), o.chart, sampleChart(), paperFontOf(o), o.textColor, ppm);
     } else if (o.kind == ObjectKind::Picture) {
         QString path = o.file;
         if (!path.isEmpty() && QFileInfo(path).isRelative() && !m_doc->fileName().isEmpty())
@@ -729,7 +771,7 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (auto hit = objectAt(e->position())) {
         const ReportObject *o = m_doc->object(*hit);
-        if (o->kind == ObjectKind::Text) {
+        if (hasTextContent(o->kind)) {
             setSelection({*hit});
             editText(*hit);
         }
@@ -787,7 +829,7 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
 void DesignCanvas::editText(const ObjectRef &ref)
 {
     const ReportObject *o = m_doc->object(ref);
-    if (!o || o->kind != ObjectKind::Text)
+    if (!o || !hasTextContent(o->kind))
         return;
     if (m_editor)
         finishEditing(true);

@@ -113,6 +113,15 @@ QVariant objectProperty(const ReportObject &o, ObjectProperty p)
     case ObjectProperty::Expression: return o.expression;
     case ObjectProperty::KeepRatio: return o.keepAspect;
     case ObjectProperty::VisibleWhen: return o.visibleWhen;
+    case ObjectProperty::GradientStart: return o.gradient.start;
+    case ObjectProperty::GradientEnd: return o.gradient.end;
+    case ObjectProperty::GradientDirection: return o.gradient.direction == Qt::Horizontal ? 1 : 0;
+    case ObjectProperty::BarcodeType: return int(o.barcode);
+    case ObjectProperty::ShowText: return o.showText;
+    case ObjectProperty::ChartType: return int(o.chart);
+    case ObjectProperty::ChartDataset: return o.chartDataset;
+    case ObjectProperty::ChartLabel: return o.chartLabel;
+    case ObjectProperty::ChartValue: return o.chartValue;
     }
     return {};
 }
@@ -148,6 +157,15 @@ void setObjectProperty(ReportObject &o, ObjectProperty p, const QVariant &v)
     case ObjectProperty::Expression: o.expression = v.toString(); break;
     case ObjectProperty::KeepRatio: o.keepAspect = v.toBool(); break;
     case ObjectProperty::VisibleWhen: o.visibleWhen = v.toString(); break;
+    case ObjectProperty::GradientStart: o.gradient.start = v.value<QColor>(); break;
+    case ObjectProperty::GradientEnd: o.gradient.end = v.value<QColor>(); break;
+    case ObjectProperty::GradientDirection: o.gradient.direction = v.toInt() == 1 ? Qt::Horizontal : Qt::Vertical; break;
+    case ObjectProperty::BarcodeType: o.barcode = report::BarcodeType(std::clamp(v.toInt(), 0, int(report::BarcodeType::DataMatrix))); break;
+    case ObjectProperty::ShowText: o.showText = v.toBool(); break;
+    case ObjectProperty::ChartType: o.chart = v.toInt() == 1 ? report::ChartType::Pie : report::ChartType::Bar; break;
+    case ObjectProperty::ChartDataset: o.chartDataset = v.toString().trimmed(); break;
+    case ObjectProperty::ChartLabel: o.chartLabel = v.toString(); break;
+    case ObjectProperty::ChartValue: o.chartValue = v.toString(); break;
     }
 }
 
@@ -175,7 +193,7 @@ bool DesignDocument::load(const QString &path, QString *error)
         return false;
     }
     try {
-        setTemplate(fromXml(file.readAll()), path);
+        setTemplate(fromFileData(file.readAll()), path);
     } catch (const ReportError &e) {
         if (error)
             *error = QStringLiteral("Rapor şablonu okunamadı: %1, %2").arg(path, e.message());
@@ -529,6 +547,25 @@ ObjectRef DesignDocument::addObject(const BandRef &bandRef, ObjectKind kind, QPo
         o.rect = QRectF(pos, QSizeF(20, 20));
         o.file = text;
         break;
+    case ObjectKind::Barcode:
+        o.rect = QRectF(pos, QSizeF(50, 15));
+        o.text = text.isEmpty() ? QStringLiteral("123456789012") : text;
+        o.fontSize = 8;
+        break;
+    case ObjectKind::RichText:
+        o.rect = QRectF(pos, QSizeF(60, 15));
+        o.text = text.isEmpty() ? QStringLiteral("<b>Kalın</b>, <i>eğik</i> ve <u>altı çizili</u> yazı") : text;
+        o.wordWrap = true;
+        break;
+    case ObjectKind::CheckBox:
+        o.rect = QRectF(pos, QSizeF(5, 5));
+        o.expression = text;
+        break;
+    case ObjectKind::Chart:
+        o.rect = QRectF(pos, QSizeF(80, 50));
+        o.fontSize = 8;
+        o.chartDataset = datasetNames().value(0);
+        break;
     }
     return addObject(bandRef, o);
 }
@@ -560,7 +597,7 @@ void DesignDocument::copy(const QList<ObjectRef> &refs)
     for (const auto &r : refs)
         if (const ReportObject *o = object(r)) {
             p.reportTitle->objects.push_back(*o);
-            if (o->kind == ObjectKind::Text)
+            if (hasTextContent(o->kind))
                 texts << o->text;
         }
     if (p.reportTitle->objects.empty())

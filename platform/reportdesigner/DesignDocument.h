@@ -65,6 +65,8 @@ enum class ObjectProperty {
     Name, Text, FontFamily, FontSize, Bold, Italic, Underline, TextColor, Fill,
     HAlign, VAlign, FrameLeft, FrameTop, FrameRight, FrameBottom, FrameWidth, FrameColor,
     WordWrap, GrowToFit, Format, X, Y, Width, Height, File, Expression, KeepRatio, VisibleWhen,
+    GradientStart, GradientEnd, GradientDirection, // direction: 0 vertical, 1 horizontal
+    BarcodeType, ShowText, ChartType, ChartDataset, ChartLabel, ChartValue,
 };
 
 QVariant objectProperty(const ReportObject &o, ObjectProperty p);

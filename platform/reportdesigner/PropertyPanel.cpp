@@ -1,4 +1,5 @@
 #include "PropertyPanel.h"
+#include "Barcode.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -83,6 +84,25 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     connect(m_h, &QDoubleSpinBox::valueChanged, this, [this](double v) { setProp(ObjectProperty::Height, v); });
     m_fill = colorButton(ObjectProperty::Fill, true);
     of->addRow(QStringLiteral("Zemin rengi:"), m_fill);
+    m_gradientStart = colorButton(ObjectProperty::GradientStart, true);
+    m_gradientStart->setObjectName(QStringLiteral("gradientStart"));
+    m_gradientStart->setToolTip(QStringLiteral("Geçişin ilk rengi"));
+    m_gradientEnd = colorButton(ObjectProperty::GradientEnd, true);
+    m_gradientEnd->setObjectName(QStringLiteral("gradientEnd"));
+    m_gradientEnd->setToolTip(QStringLiteral("Geçişin son rengi"));
+    m_gradientDirection = new QComboBox;
+    m_gradientDirection->setObjectName(QStringLiteral("gradientDirection"));
+    m_gradientDirection->addItems({QStringLiteral("Yukarıdan aşağı"), QStringLiteral("Soldan sağa")});
+    connect(m_gradientDirection, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setProp(ObjectProperty::GradientDirection, i); });
+    m_gradientRow = new QWidget;
+    auto *gl = new QHBoxLayout(m_gradientRow);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->addWidget(m_gradientStart);
+    gl->addWidget(m_gradientEnd);
+    gl->addWidget(m_gradientDirection, 1);
+    m_gradientRow->setToolTip(QStringLiteral("İki renk de seçildiğinde zemin rengi yerine renk geçişi"));
+    of->addRow(QStringLiteral("Renk geçişi:"), m_gradientRow);
     layout->addWidget(m_objectBox);
 
     // --- text
@@ -208,6 +228,61 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     connect(m_keepRatio, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::KeepRatio, on); });
     layout->addWidget(m_pictureBox);
 
+    // --- barcode (its data is the text above)
+    m_barcodeBox = new QGroupBox(QStringLiteral("Barkod"));
+    auto *bcf = new QFormLayout(m_barcodeBox);
+    m_barcodeType = new QComboBox;
+    m_barcodeType->setObjectName(QStringLiteral("barcodeType"));
+    for (int t = 0; t <= int(BarcodeType::DataMatrix); ++t)
+        m_barcodeType->addItem(barcodeTitle(BarcodeType(t)));
+    bcf->addRow(QStringLiteral("Tür:"), m_barcodeType);
+    connect(m_barcodeType, &QComboBox::currentIndexChanged, this, [this](int i) { setProp(ObjectProperty::BarcodeType, i); });
+    m_showText = new QCheckBox(QStringLiteral("Okunur yazıyı göster"));
+    m_showText->setObjectName(QStringLiteral("showText"));
+    bcf->addRow(m_showText);
+    connect(m_showText, &QCheckBox::toggled, this, [this](bool on) { setProp(ObjectProperty::ShowText, on); });
+    layout->addWidget(m_barcodeBox);
+
+    // --- check box
+    m_checkBox = new QGroupBox(QStringLiteral("Onay kutusu"));
+    auto *cf = new QFormLayout(m_checkBox);
+    m_condition = new QLineEdit;
+    m_condition->setObjectName(QStringLiteral("condition"));
+    m_condition->setPlaceholderText(QStringLiteral("Fr_FT.\"ODENDI\""));
+    m_condition->setToolTip(QStringLiteral("Doğru olduğunda (Evet, 1, true) kutu işaretli basılır"));
+    cf->addRow(QStringLiteral("Koşul:"), m_condition);
+    connect(m_condition, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::Expression, t); });
+    m_tickColor = colorButton(ObjectProperty::TextColor, false);
+    cf->addRow(QStringLiteral("Renk:"), m_tickColor);
+    layout->addWidget(m_checkBox);
+
+    // --- chart
+    m_chartBox = new QGroupBox(QStringLiteral("Grafik"));
+    auto *chf = new QFormLayout(m_chartBox);
+    m_chartType = new QComboBox;
+    m_chartType->setObjectName(QStringLiteral("chartType"));
+    m_chartType->addItems({QStringLiteral("Sütun"), QStringLiteral("Pasta")});
+    chf->addRow(QStringLiteral("Tür:"), m_chartType);
+    connect(m_chartType, &QComboBox::currentIndexChanged, this, [this](int i) { setProp(ObjectProperty::ChartType, i); });
+    m_chartDataset = new QComboBox;
+    m_chartDataset->setObjectName(QStringLiteral("chartDataset"));
+    m_chartDataset->setEditable(true);
+    chf->addRow(QStringLiteral("Veri kümesi:"), m_chartDataset);
+    connect(m_chartDataset, &QComboBox::currentTextChanged, this,
+            [this](const QString &t) { setProp(ObjectProperty::ChartDataset, t.trimmed()); });
+    m_chartLabel = new QLineEdit;
+    m_chartLabel->setObjectName(QStringLiteral("chartLabel"));
+    m_chartLabel->setPlaceholderText(QStringLiteral("Fr_Rapor.\"GRUP\""));
+    m_chartLabel->setToolTip(QStringLiteral("Her satırın etiketi; aynı etiketli satırların değerleri toplanır"));
+    chf->addRow(QStringLiteral("Etiket:"), m_chartLabel);
+    connect(m_chartLabel, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::ChartLabel, t); });
+    m_chartValue = new QLineEdit;
+    m_chartValue->setObjectName(QStringLiteral("chartValue"));
+    m_chartValue->setPlaceholderText(QStringLiteral("Fr_Rapor.\"BORC\""));
+    chf->addRow(QStringLiteral("Değer:"), m_chartValue);
+    connect(m_chartValue, &QLineEdit::textEdited, this, [this](const QString &t) { setProp(ObjectProperty::ChartValue, t); });
+    layout->addWidget(m_chartBox);
+
     // --- band
     m_bandBox = new QGroupBox(QStringLiteral("Bant"));
     auto *bf = new QFormLayout(m_bandBox);
@@ -315,10 +390,12 @@ void PropertyPanel::setDatasetNames(const QStringList &names)
 {
     const bool was = m_updating;
     m_updating = true;
-    const QString current = m_dataset->currentText();
-    m_dataset->clear();
-    m_dataset->addItems(names);
-    m_dataset->setCurrentText(current);
+    for (QComboBox *box : {m_dataset, m_chartDataset}) {
+        const QString current = box->currentText();
+        box->clear();
+        box->addItems(names);
+        box->setCurrentText(current);
+    }
     m_updating = was;
 }
 
@@ -347,13 +424,31 @@ void PropertyPanel::refresh()
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [this](const ObjectRef &r) { return !m_doc->object(r); }),
                     m_objects.end());
     const ReportObject *o = m_objects.isEmpty() ? nullptr : m_doc->object(m_objects.first());
+    const ObjectKind kind = o ? o->kind : ObjectKind::Line;
     m_objectBox->setVisible(o);
-    m_textBox->setVisible(o && o->kind == ObjectKind::Text);
+    // The letters' look: texts, rich texts, a barcode's readable line and a chart's labels.
+    m_textBox->setVisible(o && (hasTextContent(kind) || kind == ObjectKind::Chart));
     m_frameBox->setVisible(o);
-    m_pictureBox->setVisible(o && o->kind == ObjectKind::Picture);
+    m_pictureBox->setVisible(o && kind == ObjectKind::Picture);
+    m_barcodeBox->setVisible(o && kind == ObjectKind::Barcode);
+    m_checkBox->setVisible(o && kind == ObjectKind::CheckBox);
+    m_chartBox->setVisible(o && kind == ObjectKind::Chart);
     if (o) {
+        static const QString titles[] = {QStringLiteral("Metin"), {}, {}, {}, QStringLiteral("Barkod verisi"),
+                                         QStringLiteral("Zengin metin (HTML)"), {}, QStringLiteral("Grafik yazıları")};
+        m_textBox->setTitle(titles[int(kind)]);
+        auto *tf = static_cast<QFormLayout *>(m_textBox->layout());
+        tf->setRowVisible(m_text, hasTextContent(kind));
+        tf->setRowVisible(m_align->parentWidget(), kind == ObjectKind::Text || kind == ObjectKind::RichText);
+        tf->setRowVisible(m_wrap->parentWidget(), kind == ObjectKind::Text || kind == ObjectKind::RichText);
+        m_wrap->setVisible(kind == ObjectKind::Text);
+        m_gradientRow->setEnabled(kind != ObjectKind::Line);
+        m_text->setPlaceholderText(kind == ObjectKind::RichText
+                                       ? QStringLiteral("<b>kalın</b>, <i>eğik</i>, <br> ve [Veri.\"ALAN\"] ifadeleri")
+                                       : QStringLiteral("Metin ve [Veri.\"ALAN\"] ifadeleri"));
         static const QString kinds[] = {QStringLiteral("Metin"), QStringLiteral("Çizgi"), QStringLiteral("Dikdörtgen"),
-                                        QStringLiteral("Resim")};
+                                        QStringLiteral("Resim"), QStringLiteral("Barkod"), QStringLiteral("Zengin metin"),
+                                        QStringLiteral("Onay kutusu"), QStringLiteral("Grafik")};
         m_objectTitle->setText(m_objects.size() > 1 ? QStringLiteral("%1 nesne seçili (ilki: %2)").arg(m_objects.size()).arg(kinds[int(o->kind)])
                                                     : kinds[int(o->kind)]);
         if (m_name->text() != o->name)
@@ -393,6 +488,21 @@ void PropertyPanel::refresh()
         if (m_expression->text() != o->expression)
             m_expression->setText(o->expression);
         m_keepRatio->setChecked(o->keepAspect);
+        showColor(m_gradientStart, o->gradient.start);
+        showColor(m_gradientEnd, o->gradient.end);
+        m_gradientDirection->setCurrentIndex(o->gradient.direction == Qt::Horizontal ? 1 : 0);
+        m_barcodeType->setCurrentIndex(int(o->barcode));
+        m_showText->setChecked(o->showText);
+        if (m_condition->text() != o->expression)
+            m_condition->setText(o->expression);
+        showColor(m_tickColor, o->textColor);
+        m_chartType->setCurrentIndex(int(o->chart));
+        if (m_chartDataset->currentText() != o->chartDataset)
+            m_chartDataset->setCurrentText(o->chartDataset);
+        if (m_chartLabel->text() != o->chartLabel)
+            m_chartLabel->setText(o->chartLabel);
+        if (m_chartValue->text() != o->chartValue)
+            m_chartValue->setText(o->chartValue);
     }
 
     const Band *b = m_band ? m_doc->band(*m_band) : nullptr;

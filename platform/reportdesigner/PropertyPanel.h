@@ -56,6 +56,7 @@ private:
     bool m_updating = false;
 
     QGroupBox *m_objectBox, *m_textBox, *m_frameBox, *m_pictureBox, *m_bandBox;
+    QGroupBox *m_barcodeBox, *m_checkBox, *m_chartBox;
     QLabel *m_objectTitle, *m_nothing;
     QPlainTextEdit *m_text;
     QFontComboBox *m_font;
@@ -69,6 +70,15 @@ private:
     QComboBox *m_format;
     QDoubleSpinBox *m_x, *m_y, *m_w, *m_h;
     QLineEdit *m_name, *m_file, *m_expression, *m_visibleWhen;
+    QWidget *m_gradientRow;
+    QToolButton *m_gradientStart, *m_gradientEnd;
+    QComboBox *m_gradientDirection;
+    QComboBox *m_barcodeType;
+    QCheckBox *m_showText;
+    QLineEdit *m_condition;
+    QToolButton *m_tickColor;
+    QComboBox *m_chartType, *m_chartDataset;
+    QLineEdit *m_chartLabel, *m_chartValue;
 
     QLabel *m_bandTitle;
     QDoubleSpinBox *m_bandHeight;

@@ -243,6 +243,10 @@ void ReportDesigner::buildMenus()
     QAction *line = add(insert, QStringLiteral("Çizgi"), {}, [addObject] { addObject(ObjectKind::Line); });
     QAction *rect = add(insert, QStringLiteral("Dikdörtgen"), {}, [addObject] { addObject(ObjectKind::Rect); });
     QAction *picture = add(insert, QStringLiteral("Resim"), {}, [addObject] { addObject(ObjectKind::Picture); });
+    add(insert, QStringLiteral("Barkod"), {}, [addObject] { addObject(ObjectKind::Barcode); });
+    add(insert, QStringLiteral("Zengin Metin"), {}, [addObject] { addObject(ObjectKind::RichText); });
+    add(insert, QStringLiteral("Onay Kutusu"), {}, [addObject] { addObject(ObjectKind::CheckBox); });
+    add(insert, QStringLiteral("Grafik"), {}, [addObject] { addObject(ObjectKind::Chart); });
     insert->addSeparator();
     const std::pair<BandKind, QString> bandItems[] = {
         {BandKind::ReportTitle, QStringLiteral("Rapor Başlığı Bandı")},
@@ -434,7 +438,7 @@ void ReportDesigner::insertExpression(const QString &expression)
         return;
     const QList<ObjectRef> &sel = m_canvas->selection();
     if (sel.size() == 1)
-        if (const ReportObject *o = m_doc.object(sel.first()); o && o->kind == ObjectKind::Text) {
+        if (const ReportObject *o = m_doc.object(sel.first()); o && hasTextContent(o->kind)) {
             m_doc.setText(sel.first(), o->text + expression);
             return;
         }

@@ -242,7 +242,13 @@ private Q_SLOTS:
         ReportObject boxed = text(0, 80, QStringLiteral("[Liste.\"UNVANI\"]"));
         boxed.frame = Frame::all(0.3);
         boxed.fill = QColor(230, 235, 245);
-        data.band = band(BandKind::MasterData, 250, {boxed, text(100, 40, QStringLiteral("[Liste.\"BAKIYE\"]"), QStringLiteral(",0.00"))});
+        boxed.gradient = Gradient{QColor(230, 235, 245), QColor(255, 255, 255), Qt::Horizontal};
+        ReportObject code = text(100, 60, QStringLiteral("HSP-[Liste.\"SIRA\"]"));
+        code.kind = ObjectKind::Barcode;
+        code.rect.setHeight(20);
+        code.barcode = BarcodeType::Qr;
+        data.band = band(BandKind::MasterData, 250,
+                         {boxed, text(100, 40, QStringLiteral("[Liste.\"BAKIYE\"]"), QStringLiteral(",0.00")), code});
         page.data.push_back(data);
         page.pageFooter = band(BandKind::PageFooter, 5, {text(0, 80, QStringLiteral("Sayfa [Page#] / [TotalPages#]"))});
         ReportTemplate t;

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <zlib.h>
+
 using namespace report;
 using reporttest::band;
 using reporttest::text;
@@ -97,6 +99,66 @@ ReportTemplate everything()
     return t;
 }
 
+// The new kinds of objects, each with values other than the defaults.
+std::vector<ReportObject> newKinds()
+{
+    ReportObject barcode;
+    barcode.kind = ObjectKind::Barcode;
+    barcode.rect = QRectF(1, 2, 50, 15);
+    barcode.barcode = BarcodeType::Ean13;
+    barcode.showText = false;
+    barcode.text = QStringLiteral("869[Fr_FT.\"EVRAK_NO\"]");
+    barcode.textColor = QColor(0, 0, 128);
+    barcode.fontSize = 7;
+    ReportObject qr = barcode;
+    qr.barcode = BarcodeType::Qr;
+    qr.showText = true;
+    qr.text = QStringLiteral("Çağrı <&> [Fr_FT.\"UNVANI\"]");
+    ReportObject rich;
+    rich.kind = ObjectKind::RichText;
+    rich.rect = QRectF(0, 20, 90, 10);
+    rich.text = QStringLiteral("<p><b>Sayın</b> <span style=\"color:#c00000\">[Fr_FT.\"UNVANI\"]</span><br/>İyi çalışmalar</p>");
+    rich.growToFit = true;
+    rich.align = HAlign::Justify;
+    rich.gradient = Gradient{QColor(255, 255, 255), QColor(200, 220, 255), Qt::Horizontal};
+    ReportObject check;
+    check.kind = ObjectKind::CheckBox;
+    check.rect = QRectF(95, 20, 5, 5);
+    check.expression = QStringLiteral("Fr_FT.\"ODENDI\" = 'Evet'");
+    check.textColor = QColor(0, 128, 0);
+    ReportObject chart;
+    chart.kind = ObjectKind::Chart;
+    chart.rect = QRectF(0, 35, 100, 50);
+    chart.chart = ChartType::Pie;
+    chart.chartDataset = QStringLiteral("Fr_Rapor");
+    chart.chartLabel = QStringLiteral("Fr_Rapor.\"GRUP\"");
+    chart.chartValue = QStringLiteral("Fr_Rapor.\"BORC\" - Fr_Rapor.\"ALACAK\"");
+    chart.format = QStringLiteral(",0.00");
+    chart.fontSize = 8;
+    ReportObject shaded;
+    shaded.kind = ObjectKind::Rect;
+    shaded.rect = QRectF(0, 90, 100, 5);
+    shaded.gradient = Gradient{QColor(255, 0, 0), QColor(0, 0, 255, 128), Qt::Vertical};
+    ReportObject half = text(0, 30, QStringLiteral("yarım geçiş"));
+    half.gradient.start = QColor(10, 20, 30); // the other colour not chosen yet
+    return {barcode, qr, rich, check, chart, shaded, half};
+}
+
+QByteArray gzip(const QByteArray &data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
@@ -178,6 +240,71 @@ private Q_SLOTS:
         QCOMPARE(master.outline, QStringLiteral("Fr_Rapor_Ust.\"UNVANI\""));
     }
 
+    // Barcodes, rich text, check boxes, charts and gradients keep every value.
+    void newObjectKindsRoundTrip()
+    {
+        ReportTemplate t;
+        t.pages.emplace_back();
+        t.pages[0].reportTitle = band(BandKind::ReportTitle, 100, newKinds());
+        const QByteArray xml = toXml(t);
+        const ReportTemplate back = fromXml(xml);
+        QCOMPARE(toXml(back), xml);
+        const auto &o = back.pages[0].reportTitle->objects;
+        const auto expected = newKinds();
+        QCOMPARE(o.size(), expected.size());
+        for (size_t i = 0; i < o.size(); ++i) {
+            QCOMPARE(o[i].kind, expected[i].kind);
+            QCOMPARE(o[i].rect, expected[i].rect);
+            QCOMPARE(o[i].text, expected[i].text);
+            QCOMPARE(o[i].textColor, expected[i].textColor);
+            QCOMPARE(o[i].fontSize, expected[i].fontSize);
+            QVERIFY(o[i].gradient == expected[i].gradient);
+        }
+        QCOMPARE(o[0].barcode, BarcodeType::Ean13);
+        QVERIFY(!o[0].showText);
+        QCOMPARE(o[1].barcode, BarcodeType::Qr);
+        QVERIFY(o[1].showText);
+        QVERIFY(o[2].growToFit);
+        QCOMPARE(o[2].align, HAlign::Justify);
+        QCOMPARE(o[3].expression, expected[3].expression);
+        QCOMPARE(o[4].chart, ChartType::Pie);
+        QCOMPARE(o[4].chartDataset, QStringLiteral("Fr_Rapor"));
+        QCOMPARE(o[4].chartLabel, expected[4].chartLabel);
+        QCOMPARE(o[4].chartValue, expected[4].chartValue);
+        QCOMPARE(o[4].format, QStringLiteral(",0.00"));
+        QVERIFY(!o[6].gradient.isValid());
+        QCOMPARE(o[6].gradient.start, QColor(10, 20, 30));
+        // The file says what it holds in words a person can read.
+        for (const char *attribute : {"type=\"ean13\"", "showText=\"false\"", "type=\"pie\"", "dataset=\"Fr_Rapor\"",
+                                      "gradientDirection=\"horizontal\"", "<richtext ", "<checkbox ", "<chart "})
+            QVERIFY2(xml.contains(attribute), attribute);
+    }
+
+    // A template compressed with gzip loads as the plain file does, also
+    // when it is two members one after another (gzip a b > c).
+    void compressedTemplateLoads_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::newRow("one member") << 1;
+        QTest::newRow("two members") << 2;
+    }
+    void compressedTemplateLoads()
+    {
+        QFETCH(int, members);
+        ReportTemplate t;
+        t.pages.emplace_back();
+        t.pages[0].reportTitle = band(BandKind::ReportTitle, 100, newKinds());
+        const QByteArray xml = toXml(t);
+        const int half = int(xml.size()) / 2;
+        const QByteArray packed = members == 1 ? gzip(xml) : gzip(xml.left(half)) + gzip(xml.mid(half));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Fatura.fr3"));
+        writeFile(path, packed);
+        Report r;
+        QVERIFY2(r.loadFromFile(path), qPrintable(r.errorText()));
+        QCOMPARE(toXml(r.reportTemplate()), xml);
+    }
+
     void loadFailures_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
@@ -205,6 +332,28 @@ private Q_SLOTS:
             << QByteArray("<report><page><data dataset=\"Fr_Rapor\" height=\"5\" filter=\"" + signs + "\"/></page></report>")
             << QStringLiteral("Rapor şablonu okunamadı: %1, Fr_Rapor veri bandı: Rapor ifadesi hatalı: [") + QString::fromLatin1(signs.left(80))
                    + QStringLiteral("…] (ifade %1 düzeyden derin olamaz)").replace(QStringLiteral("%1"), QString::number(Expression::kMaxDepth));
+        QTest::newRow("unknown barcode")
+            << QByteArray("<report><page><reportTitle height=\"5\">\n<barcode x=\"0\" y=\"0\" width=\"9\" height=\"5\" type=\"maxicode\">1</barcode>"
+                          "</reportTitle></page></report>")
+            << "Rapor şablonu okunamadı: %1, satır 2: bilinmeyen barkod türü \"maxicode\"";
+        QTest::newRow("unknown chart")
+            << QByteArray("<report><page><reportTitle height=\"5\">\n<chart x=\"0\" y=\"0\" width=\"9\" height=\"5\" type=\"line\"/>"
+                          "</reportTitle></page></report>")
+            << "Rapor şablonu okunamadı: %1, satır 2: bilinmeyen grafik türü \"line\"";
+        QTest::newRow("gradient direction")
+            << QByteArray("<report><page><reportTitle height=\"5\"><rect x=\"0\" y=\"0\" width=\"9\" height=\"5\" "
+                          "gradientStart=\"#fff\" gradientEnd=\"#000\" gradientDirection=\"diagonal\"/></reportTitle></page></report>")
+            << "Rapor şablonu okunamadı: %1, satır 1: geçiş yönü horizontal ya da vertical olmalı";
+        // 60 MB of blanks packed into some 60 KB: refused before it fills memory.
+        const QByteArray bomb = gzip("<report>" + QByteArray(60 * 1024 * 1024, ' '));
+        QTest::newRow("gzip bomb") << bomb << "Rapor şablonu okunamadı: %1, sıkıştırılmış şablon açılınca 50 MB sınırını aşıyor";
+        const QByteArray packed = gzip(toXml(ReportTemplate::emptyReport()));
+        QTest::newRow("cut gzip") << packed.left(packed.size() / 2)
+                                  << "Rapor şablonu okunamadı: %1, sıkıştırılmış şablon yarıda kesilmiş";
+        QByteArray damaged = packed;
+        damaged[12] = char(damaged[12] ^ 0x5a);
+        damaged[13] = char(damaged[13] ^ 0x5a);
+        QTest::newRow("damaged gzip") << damaged << "";
         const QByteArray terms = "1" + QByteArray("+1").repeated(300);
         QTest::newRow("chained terms in a visibility condition")
             << QByteArray("<report><page><pageFooter height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\" visible=\""
@@ -230,7 +379,10 @@ private Q_SLOTS:
         QVERIFY(r.loadFromFile(good));
         QCOMPARE(r.prepare().toText(), QStringLiteral("--- Sayfa 1 ---\nönceki rapor\n"));
         QVERIFY(!r.loadFromFile(bad));
-        QCOMPARE(r.errorText(), message.arg(QDir::toNativeSeparators(bad)));
+        if (message.isEmpty()) // zlib's own words
+            QVERIFY2(r.errorText().contains(QStringLiteral("sıkıştırılmış şablon bozuk")), qPrintable(r.errorText()));
+        else
+            QCOMPARE(r.errorText(), message.arg(QDir::toNativeSeparators(bad)));
         // The earlier template does not run in its place.
         QVERIFY(!r.hasTemplate());
         try {

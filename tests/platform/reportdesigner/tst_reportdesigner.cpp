@@ -6,8 +6,10 @@
 #include "ReportDesigner.h"
 #include "ReportFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -340,6 +342,95 @@ private Q_SLOTS:
         designer.action(QStringLiteral("Yatay"))->trigger();
         QCOMPARE(doc->reportTemplate().pages.front().orientation, Orientation::Landscape);
         QCOMPARE(canvas->pageGeometries().front().sheet.width(), portrait * 297 / 210);
+    }
+
+    // "Ekle" places a barcode, rich text, a check box and a chart in the
+    // current band; the panel edits what each has of its own, every edit is
+    // an undo step, the canvas draws them all (a barcode whose data cannot be
+    // encoded too) and the saved file gives them back.
+    void newObjectKindsArePlacedEditedAndSaved()
+    {
+        Report r;
+        r.setTemplate(ReportTemplate::emptyReport());
+        ReportDesigner designer(r, {});
+        DesignDocument *doc = designer.document();
+        DesignCanvas *canvas = designer.canvas();
+        PropertyPanel *panel = designer.propertyPanel();
+        canvas->setCurrentBand(title);
+        const QStringList commands{"Barkod", "Zengin Metin", "Onay Kutusu", "Grafik"};
+        for (const QString &command : commands)
+            designer.action(command)->trigger();
+        const ObjectRef barcode{title, 0}, rich{title, 1}, check{title, 2}, chart{title, 3};
+        QCOMPARE(doc->object(barcode)->kind, ObjectKind::Barcode);
+        QCOMPARE(doc->object(rich)->kind, ObjectKind::RichText);
+        QCOMPARE(doc->object(check)->kind, ObjectKind::CheckBox);
+        QCOMPARE(doc->object(chart)->kind, ObjectKind::Chart);
+        QCOMPARE(doc->object(chart)->chartDataset, QStringLiteral("Fr_Rapor")); // the template's first dataset
+        QCOMPARE(canvas->selection(), QList<ObjectRef>{chart});
+        QCOMPARE(doc->undoStack()->count(), 4);
+
+        canvas->setSelection({barcode});
+        auto *type = panel->findChild<QComboBox *>(QStringLiteral("barcodeType"));
+        QVERIFY(type->isVisibleTo(panel));
+        QVERIFY(!panel->findChild<QComboBox *>(QStringLiteral("chartType"))->isVisibleTo(panel));
+        type->setCurrentIndex(int(BarcodeType::Ean13));
+        QCOMPARE(doc->object(barcode)->barcode, BarcodeType::Ean13);
+        panel->textEditor()->selectAll();
+        QTest::keyClicks(panel->textEditor(), QStringLiteral("86901234567A"));
+        QCOMPARE(doc->object(barcode)->text, QStringLiteral("86901234567A"));
+        QVERIFY(!canvas->grab().isNull()); // the reason in place of the code
+        panel->findChild<QCheckBox *>(QStringLiteral("showText"))->click();
+        QVERIFY(!doc->object(barcode)->showText);
+        PropertyPanel::colorChooser = [](const QColor &) { return QColor(255, 0, 0); };
+        panel->findChild<QToolButton *>(QStringLiteral("gradientStart"))->click();
+        PropertyPanel::colorChooser = [](const QColor &) { return QColor(0, 0, 255); };
+        panel->findChild<QToolButton *>(QStringLiteral("gradientEnd"))->click();
+        PropertyPanel::colorChooser = nullptr;
+        panel->findChild<QComboBox *>(QStringLiteral("gradientDirection"))->setCurrentIndex(1);
+        QVERIFY(doc->object(barcode)->gradient == (Gradient{QColor(255, 0, 0), QColor(0, 0, 255), Qt::Horizontal}));
+        QCOMPARE(doc->undoStack()->count(), 10);
+        for (int i = 0; i < 5; ++i)
+            doc->undoStack()->undo();
+        QCOMPARE(doc->object(barcode)->text, QStringLiteral("123456789012"));
+        QVERIFY(doc->object(barcode)->showText && !doc->object(barcode)->gradient.start.isValid());
+        QCOMPARE(type->currentIndex(), int(BarcodeType::Ean13)); // the panel follows the undo
+        doc->undoStack()->undo();
+        QCOMPARE(type->currentIndex(), int(BarcodeType::Code128));
+        doc->undoStack()->redo();
+        doc->undoStack()->redo();
+
+        canvas->setSelection({check});
+        auto *condition = panel->findChild<QLineEdit *>(QStringLiteral("condition"));
+        QVERIFY(condition->isVisibleTo(panel));
+        QTest::keyClicks(condition, QStringLiteral("Fr_Rapor.\"ODENDI\""));
+        QCOMPARE(doc->object(check)->expression, QStringLiteral("Fr_Rapor.\"ODENDI\""));
+
+        canvas->setSelection({chart});
+        panel->findChild<QComboBox *>(QStringLiteral("chartType"))->setCurrentIndex(1);
+        QTest::keyClicks(panel->findChild<QLineEdit *>(QStringLiteral("chartLabel")), QStringLiteral("Fr_Rapor.\"AD\""));
+        QTest::keyClicks(panel->findChild<QLineEdit *>(QStringLiteral("chartValue")), QStringLiteral("Fr_Rapor.\"TUTAR\""));
+        QCOMPARE(doc->object(chart)->chart, ChartType::Pie);
+        QCOMPARE(doc->object(chart)->chartLabel, QStringLiteral("Fr_Rapor.\"AD\""));
+        QCOMPARE(doc->object(chart)->chartValue, QStringLiteral("Fr_Rapor.\"TUTAR\""));
+
+        // Rich text is edited in place like a text.
+        canvas->setSelection({rich});
+        QTest::keyClick(canvas, Qt::Key_Return);
+        auto *editor = canvas->textEditor();
+        QVERIFY(editor && canvas->isEditingText());
+        editor->setPlainText(QStringLiteral("<i>[Fr_Rapor.\"AD\"]</i>"));
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(doc->object(rich)->text, QStringLiteral("<i>[Fr_Rapor.\"AD\"]</i>"));
+        QVERIFY(!canvas->grab().isNull());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nesneler.fr3"));
+        ReportDesigner::saveAsChooser = [&] { return path; };
+        QVERIFY(designer.saveAs());
+        Report back;
+        QVERIFY2(back.loadFromFile(path), qPrintable(back.errorText()));
+        QCOMPARE(toXml(back.reportTemplate()), toXml(doc->reportTemplate()));
+        QCOMPARE(back.reportTemplate().pages[0].reportTitle->objects.size(), size_t(4));
     }
 
     void pageSetupDialogGivesBackWhatItShows()
