@@ -3,6 +3,8 @@
 #include "TFrm_Giris.h"
 
 #include "AccountSearch.h"
+#include "AppPaths.h"
+#include "ExportFile.h"
 #include "MovementCommands.h"
 #include "MovementEntry.h"
 #include "ReportDispatch.h"
@@ -25,6 +27,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Cari 2.0.0"));
     // Qt's standard dialogs and menus in Turkish too.
     ui::installQtTranslations(&app);
+    // Save and open dialogs start in the folder last used for their kind of file.
+    ui::setFolderMemoryFile(data::AppPaths::settingsFile(QStringLiteral("Klasorler.ini")));
     // A new movement from the movements page first asks for its account.
     movements::chooseAccountForNewMovement = [](QWidget *parent) {
         return accounts::searchAccount(accounts::SearchMode::NewMovement, parent);

@@ -1054,6 +1054,8 @@ bool DataGrid::exportWithDialog(QWidget *parent)
     }
     if (path.isEmpty())
         return false;
+    // The next list exported starts where this one went.
+    ui::rememberFolder(QStringLiteral("xls"), path);
     exportToFile(path);
     ui::tellFileWritten(path, parent ? parent : this);
     return true;

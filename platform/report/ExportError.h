@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+
 namespace report {
 
 // "CSV dosyası yazılamadı: /home/ali/rapor.csv" and, under it, `detail`.
@@ -28,6 +30,17 @@ inline bool writeExportFile(const QString &path, const QByteArray &data, const Q
     if (error)
         *error = exportError(what, path, file.errorString());
     return false;
+}
+
+// Whether `progress` stops the work before page `page` of `total`: a stopped export
+// writes nothing and says nothing, so `error` is left empty.
+inline bool stoppedBefore(const std::function<bool(int, int)> &progress, int page, int total, QString *error)
+{
+    if (!progress || progress(page, total))
+        return false;
+    if (error)
+        error->clear();
+    return true;
 }
 
 } // namespace report

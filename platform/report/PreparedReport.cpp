@@ -372,11 +372,8 @@ bool exportText(const PreparedReport &report, const QString &path, QString *erro
     QString text;
     const int total = int(report.pages.size());
     for (int p = 0; p < total; ++p) {
-        if (progress && !progress(p, total)) {
-            if (error)
-                error->clear();
+        if (stoppedBefore(progress, p, total, error))
             return false;
-        }
         text += pageText(report.pages[p], p);
     }
     return writeExportFile(path, text.toUtf8(), QStringLiteral("Metin dosyası"), error);

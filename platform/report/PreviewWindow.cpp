@@ -285,6 +285,7 @@ void PreviewWindow::save()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".hrp");
+    ui::rememberFolder(QStringLiteral("hrp"), path);
     QString error;
     if (!saveTo(path, &error)) {
         if (!error.isEmpty())
@@ -298,9 +299,11 @@ void PreviewWindow::open()
 {
     const QString filter = preparedReportFilter();
     const QString path = openFileChooser ? openFileChooser(filter)
-                                         : QFileDialog::getOpenFileName(this, QStringLiteral("Rapor Aç"), QString(), filter);
+                                         : QFileDialog::getOpenFileName(this, QStringLiteral("Rapor Aç"),
+                                                                        ui::startFolder(QStringLiteral("hrp")), filter);
     if (path.isEmpty())
         return;
+    ui::rememberFolder(QStringLiteral("hrp"), path);
     QString error;
     if (!openFrom(path, &error))
         ui::showMessage(error, QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
@@ -550,6 +553,7 @@ void PreviewWindow::exportAs(ExportFormat format)
         return;
     if (!suffixes.contains(QFileInfo(path).suffix().toLower()))
         path += u'.' + suffixes.front();
+    ui::rememberFolder(suffixes.front(), path);
     QString error;
     PageProgressWindow window(QStringLiteral("Dışa aktarılıyor..."), this);
     const bool written = exportTo(format, path, &error, window.progress());

@@ -257,11 +257,8 @@ bool exportHtml(const PreparedReport &report, const QString &path, QString *erro
         "</style>\n</head>\n<body>\n");
     const int total = int(report.pages.size());
     for (int p = 0; p < total; ++p) {
-        if (progress && !progress(p, total)) {
-            if (error)
-                error->clear();
+        if (stoppedBefore(progress, p, total, error))
             return false;
-        }
         const PreparedPage &page = report.pages[p];
         html += QStringLiteral("<section class=\"page\" id=\"sayfa-%1\" style=\"width:%2;height:%3;background-image:url(%4)\">\n")
                     .arg(p + 1)

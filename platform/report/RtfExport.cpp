@@ -222,11 +222,8 @@ bool exportRtf(const PreparedReport &report, const QString &path, QString *error
     RtfWriter writer;
     const int total = int(report.pages.size());
     for (int p = 0; p < total; ++p) {
-        if (progress && !progress(p, total)) {
-            if (error)
-                error->clear();
+        if (stoppedBefore(progress, p, total, error))
             return false;
-        }
         writer.page(report.pages[p], p == 0);
     }
     return writeExportFile(path, writer.document(), QStringLiteral("RTF dosyası"), error);

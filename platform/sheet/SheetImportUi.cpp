@@ -1,7 +1,10 @@
 #include "SheetImportUi.h"
 
+#include "platform/ui/ExportFile.h"
+
 #include "platform/db/DbError.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ExportFile.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -26,13 +29,17 @@ QString chooseSheetFile(QWidget *parent)
 {
     if (openFileChooser)
         return openFileChooser(parent);
+    // Spreadsheets to import are looked for where the last one was.
+    const QString kind = QStringLiteral("tablo");
     QFileDialog dialog(parent, QStringLiteral("Aç"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(openFilter().split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QStringLiteral("xls"));
+    dialog.setDirectory(ui::startFolder(kind));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    ui::rememberFolder(kind, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

@@ -1,9 +1,12 @@
 #include "CapsLock.h"
+#include "ExportFile.h"
 #include "Shell.h"
 #include "ShellRecorder.h"
 #include "WorkArea.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,6 +94,29 @@ private Q_SLOTS:
         QCOMPARE(urls[2].toLocalFile(), QDir::cleanPath(dir.path() + "/Rapor"));
         recorder.clear();
         QVERIFY(recorder.urls().isEmpty());
+    }
+
+    // Save and open dialogs start in the documents folder, then in the folder last used
+    // for the same kind of file, in this run and the next; a folder since removed is passed over.
+    void dialogsStartInTheLastFolderOfTheirKind()
+    {
+        QTemporaryDir dir;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString memory = dir.filePath(QStringLiteral("Klasorler.ini"));
+        ui::setFolderMemoryFile(memory);
+        QCOMPARE(ui::startFolder(QStringLiteral("pdf")), documents.isEmpty() ? QDir::homePath() : documents);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Raporlar")));
+        const QString reports = dir.filePath(QStringLiteral("Raporlar"));
+        ui::rememberFolder(QStringLiteral("PDF"), reports + QStringLiteral("/ekstre.pdf"));
+        QCOMPARE(ui::startFolder(QStringLiteral("pdf")), reports);
+        QCOMPARE(QFileInfo(ui::proposedExportFile(QStringLiteral("Cari Ekstre"), QStringLiteral("pdf"))).absolutePath(), reports);
+        QVERIFY(ui::startFolder(QStringLiteral("xls")) != reports);
+        // The next run reads the folders back.
+        ui::setFolderMemoryFile(memory);
+        QCOMPARE(ui::startFolder(QStringLiteral("pdf")), reports);
+        QVERIFY(QDir(reports).removeRecursively());
+        QCOMPARE(ui::startFolder(QStringLiteral("pdf")), documents.isEmpty() ? QDir::homePath() : documents);
+        ui::setFolderMemoryFile(QString());
     }
 
     void workAreaIsThere()
