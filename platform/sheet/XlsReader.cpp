@@ -8,7 +8,7 @@
 
 #include "CompoundFileReader.h"
 #include "LittleEndian.h"
-#include "CellFormat.h"
+#include "SheetCellFormat.h"
 #include "SheetReader.h"
 
 #include <QFile>

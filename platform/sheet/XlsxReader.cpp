@@ -2,7 +2,7 @@
 // names its sheets and their parts, the shared strings hold most texts, the
 // styles say which numbers are dates.
 
-#include "CellFormat.h"
+#include "SheetCellFormat.h"
 #include "SheetReader.h"
 #include "ZipPackage.h"
 

@@ -1,7 +1,7 @@
 // The spreadsheet readers on the committed samples (samples/: .xls from our own
 // writer, the others from make_samples.py) and on damaged files made here.
 
-#include "CellFormat.h"
+#include "SheetCellFormat.h"
 #include "Sheet.h"
 #include "SheetReader.h"
 #include "XmlGuard.h"

@@ -1,4 +1,4 @@
-#include "CellFormat.h"
+#include "SheetCellFormat.h"
 
 #include <QHash>
 
