@@ -80,6 +80,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     m_findEdit->setPlaceholderText(QStringLiteral("Bul"));
     m_findEdit->setClearButtonEnabled(true);
     m_findEdit->setMaximumWidth(200);
+    m_findEdit->setMinimumWidth(110);
     auto *findPrior = button(QStringLiteral("Önceki"), this);
     auto *findNextButton = button(QStringLiteral("Sonraki"), this);
     m_findLabel = new QLabel(this);
@@ -87,13 +88,18 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     m_designButton = button(QStringLiteral("Tasarla"), this);
     m_designButton->setObjectName(QStringLiteral("designButton"));
     m_designButton->setVisible(false);
-    auto *saveButton = button(QStringLiteral("Kaydet"), this);
-    auto *openButton = button(QStringLiteral("Aç"), this);
+    // "Dosya": the report kept in a file and opened again, in one button to leave room for the find box.
+    auto *fileButton = button(QStringLiteral("Dosya"), this);
+    auto *fileMenu = new QMenu(fileButton);
+    connect(fileMenu->addAction(QStringLiteral("Kaydet...")), &QAction::triggered, this, &PreviewWindow::save);
+    connect(fileMenu->addAction(QStringLiteral("Aç...")), &QAction::triggered, this, &PreviewWindow::open);
+    fileButton->setMenu(fileMenu);
+    fileButton->setPopupMode(QToolButton::InstantPopup);
     m_pageSetupButton = button(QStringLiteral("Sayfa Ayarları"), this);
     m_pageSetupButton->setVisible(false);
     m_outlineButton = button(QStringLiteral("Ana Hatlar"), this);
     m_outlineButton->setCheckable(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, saveButton, openButton, m_designButton,
+    for (QWidget *w : std::initializer_list<QWidget *>{printButton, exportButton, fileButton, m_designButton,
                                                        m_pageSetupButton, m_outlineButton, zoomInButton, zoomOutButton,
                                                        m_first, m_prior, m_pageLabel, m_next, m_last})
         bar->addWidget(w);
@@ -120,8 +126,6 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     layout->addLayout(bar);
     layout->addLayout(body, 1);
 
-    connect(saveButton, &QToolButton::clicked, this, &PreviewWindow::save);
-    connect(openButton, &QToolButton::clicked, this, &PreviewWindow::open);
     connect(m_pageSetupButton, &QToolButton::clicked, this, &PreviewWindow::pageSetup);
     connect(m_outlineButton, &QToolButton::toggled, this, &PreviewWindow::showOutline);
     connect(m_outline, &QListWidget::currentRowChanged, this, &PreviewWindow::goToOutlineEntry);
@@ -152,7 +156,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     connect(new QShortcut(QKeySequence::ZoomIn, this), &QShortcut::activated, this, &PreviewWindow::zoomIn);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &PreviewWindow::zoomOut);
     m_scroll->setFocus(); // so that Home and End turn pages rather than move in the find box
-    m_needFinishedReport = {printButton,     exportButton,   saveButton, openButton, m_designButton,
+    m_needFinishedReport = {printButton,     exportButton,   fileButton, m_designButton,
                             m_pageSetupButton, m_outlineButton, m_findEdit, findPrior,  findNextButton};
     setReport(std::move(m_report)); // fills the outline and shows the first page
 }
@@ -247,6 +251,10 @@ void PreviewWindow::goToOutlineEntry(int index)
     if (index < 0 || index >= m_report.outline.size())
         return;
     const OutlineEntry &entry = m_report.outline.at(index);
+    if (m_outline->currentRow() != index) {
+        const QSignalBlocker quiet(m_outline);
+        m_outline->setCurrentRow(index);
+    }
     setPage(entry.page);
     // The row's height on the page as the page is shown.
     const double pixelsPerMm = logicalDpiY() * m_zoom / 25.4;

@@ -3,7 +3,7 @@
 // with page navigation, printing through the print dialog, export ("Dışa
 // Aktar": PDF, HTML, RTF, XLS, XLSX, CSV, PNG, BMP, JPEG, TIFF, text), a find
 // box ("Bul") that walks the texts of every page, Turkish letter case ignored,
-// the report saved to a file and opened again ("Kaydet", "Aç"), the page setup
+// the report saved to a file and opened again ("Dosya": "Kaydet", "Aç"), the page setup
 // ("Sayfa Ayarları") and an outline of the rows a template names ("Ana Hatlar").
 //
 // Keys: PgUp/PgDn a page, Home/End the first and last page, Ctrl+F the find

@@ -280,6 +280,12 @@ private Q_SLOTS:
         opened.goToOutlineEntry(250);
         QCOMPARE(opened.pageIndex(), 250);
         QVERIFY(buttonNamed(&opened, QStringLiteral("Ana Hatlar"))->isEnabled());
+        // "Dosya" / "Aç..." reads the file the user picks.
+        PreviewWindow viaMenu(fourPages());
+        PreviewWindow::openFileChooser = [&path](const QString &) { return path; };
+        buttonNamed(&viaMenu, QStringLiteral("Dosya"))->menu()->actions().at(1)->trigger();
+        PreviewWindow::openFileChooser = nullptr;
+        QCOMPARE(viaMenu.pageCount(), 500);
 
         // Cut short: refused, the pages shown stay.
         QFile file(path);
