@@ -8,11 +8,14 @@
 #include "MessageBox.h"
 #include "TFrm_DataModule.h"
 
+#include "BandView.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace accounts {
@@ -62,6 +65,9 @@ accounts::GroupTree *groupTree(const char *name, const QString &caption, db::Dat
     t->setObjectName(QString::fromLatin1(name));
     t->setHeaderLabels({caption});
     t->setDataset(dataset);
+    // A long group name widens the column and the tree scrolls sideways instead of cutting it.
+    t->header()->setStretchLastSection(false);
+    t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return t;
 }
 
@@ -72,7 +78,7 @@ TFrm_Cari_Grup_Aktar::TFrm_Cari_Grup_Aktar(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Frm_Cari_Grup_Aktar"));
     setWindowTitle(QStringLiteral("Cari Grup Aktarım"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(1000, 560);
+    resize(1180, 560);
 
     lblBaslik = new QLabel(QStringLiteral("CARİ HESAP KARTLARI GRUP AKTARIM"));
     lblBaslik->setObjectName(QStringLiteral("lblBaslik"));
@@ -93,6 +99,9 @@ TFrm_Cari_Grup_Aktar::TFrm_Cari_Grup_Aktar(QWidget *parent) : QDialog(parent)
     connect(btnTekliAktar, &QPushButton::clicked, this, &TFrm_Cari_Grup_Aktar::TekliAktarClick);
     connect(btnTumunuAktar, &QPushButton::clicked, this, &TFrm_Cari_Grup_Aktar::TumunuAktarClick);
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    // A list read again (another group, a move) may hold a longer title.
+    for (db::Dataset *ds : {dm()->Tbl_Kaynak_Cari, dm()->Tbl_Hedef_Cari})
+        connect(ds, &db::Dataset::dataReset, this, &TFrm_Cari_Grup_Aktar::fitColumns);
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -103,11 +112,12 @@ TFrm_Cari_Grup_Aktar::TFrm_Cari_Grup_Aktar(QWidget *parent) : QDialog(parent)
     auto *body = new QHBoxLayout;
     for (QWidget *tree : {static_cast<QWidget *>(cxDBTreeList1), static_cast<QWidget *>(cxDBTreeList2)})
         tree->setMinimumWidth(210);
-    body->addWidget(cxDBTreeList1, 1);
-    body->addWidget(cxGrid1, 1);
+    // The account lists get the room: titles run longer than group names.
+    body->addWidget(cxDBTreeList1, 2);
+    body->addWidget(cxGrid1, 3);
     body->addLayout(middle);
-    body->addWidget(cxGrid2, 1);
-    body->addWidget(cxDBTreeList2, 1);
+    body->addWidget(cxGrid2, 3);
+    body->addWidget(cxDBTreeList2, 2);
 
     lblNot = new QLabel(QStringLiteral("Bir cari grup içindeki cari kartların tümünü aynı anda, başka bir grup içine "
                                        "aktarılması için \"Tümünü Aktar\" butonuna tıklayınız.\n"
@@ -142,13 +152,28 @@ void TFrm_Cari_Grup_Aktar::resizeEvent(QResizeEvent *event)
 
 void TFrm_Cari_Grup_Aktar::fitColumns()
 {
-    // The one column fills its list.
-    for (grid::DataGrid *g : {cxGrid1, cxGrid2})
-        g->setColumnWidth(QStringLiteral("UNVANI"), std::max(80, g->width() - 26));
+    // The one column fills its list, and is wider than the list (which then scrolls
+    // sideways) when a title would not fit.
+    const QString title = QStringLiteral("UNVANI");
+    for (grid::DataGrid *g : {cxGrid1, cxGrid2}) {
+        int widest = 0;
+        if (db::Dataset *ds = g->dataset(); ds->isActive())
+            for (int row = 0; row < ds->recordCount(); ++row)
+                widest = std::max(widest, g->cellWidthFor(db::values::toText(ds->rowValue(row, title))));
+        g->setColumnWidth(title, std::max({80, g->width() - 26, widest}));
+    }
+}
+
+bool TFrm_Cari_Grup_Aktar::hasPickedAccount() const
+{
+    const QItemSelectionModel *selection = cxGrid1->bandView(grid::Band::Middle)->selectionModel();
+    return selection && selection->hasSelection();
 }
 
 void TFrm_Cari_Grup_Aktar::FormShow()
 {
+    if (const QScreen *screen = this->screen(); screen && width() > screen->availableGeometry().width())
+        resize(screen->availableGeometry().width(), height());
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     for (db::Dataset *ds : {dm()->Tbl_Kaynak_Grup, dm()->Tbl_Hedef_Grup, dm()->Tbl_Kaynak_Cari, dm()->Tbl_Hedef_Cari})
@@ -180,6 +205,14 @@ void TFrm_Cari_Grup_Aktar::TekliAktarClick()
     db::Dataset *source = dm()->Tbl_Kaynak_Cari;
     if (!mayMove(source->isActive() && !source->isEmpty()))
         return;
+    // After a move nothing is picked, so that a second click never moves the
+    // account that slid into the moved one's place.
+    if (!hasPickedAccount()) {
+        ui::showMessage(QStringLiteral("Aktarılacak cari kartı listeden seçiniz."), QStringLiteral("Uyarı"),
+                        ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
+        return;
+    }
+    const QVariant moved = source->value(QStringLiteral("ID"));
     try {
         source->edit();
         source->setValue(QStringLiteral("CARI_GRUP_ID"), currentGroup(dm()->Tbl_Hedef_Grup));
@@ -189,8 +222,13 @@ void TFrm_Cari_Grup_Aktar::TekliAktarClick()
         if (isEditing(source))
             source->cancel();
         ui::showError(QStringLiteral("Cari kart aktarılamadı."), e, this);
+        rereadLists();
+        return;
     }
     rereadLists();
+    // The moved account is shown where it went; the source list waits for the next pick.
+    dm()->Tbl_Hedef_Cari->locate(QStringLiteral("ID"), moved);
+    cxGrid1->bandView(grid::Band::Middle)->selectionModel()->clearSelection();
 }
 
 void TFrm_Cari_Grup_Aktar::TumunuAktarClick()

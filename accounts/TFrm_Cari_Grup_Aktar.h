@@ -15,7 +15,7 @@ class DataGrid;
 
 // "Cari Grup Aktarım": moves accounts from the source group (left tree and
 // list) to the target group (right list and tree), the focused one
-// ("Tekli Aktar >>") or every account of the group ("Tümünü Aktar >>"). Each
+// ("Tekli Aktar >>", after which the user picks the next one) or every account of the group ("Tümünü Aktar >>"). Each
 // move is committed at once; on close the accounts page's list is read again.
 class TFrm_Cari_Grup_Aktar : public QDialog
 {
@@ -51,6 +51,8 @@ private:
     bool mayMove(bool sourceHasAccounts);
     void rereadLists();
     void fitColumns();
+    // Whether the user has a row of the source list selected.
+    bool hasPickedAccount() const;
 
     bool m_shown = false;
 };

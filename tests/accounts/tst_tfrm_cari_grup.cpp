@@ -4,6 +4,8 @@
 // message, the filter, and a refused move that moves nothing.
 #include "CompanyFixture.h"
 
+#include "BandView.h"
+
 #include "AccountGroups.h"
 #include "DataGrid.h"
 #include "Db.h"
@@ -274,6 +276,21 @@ private Q_SLOTS:
         QCOMPARE(accountsOf(2), (QStringList{"Bora", "Deniz"}));
         QCOMPARE(dm()->Tbl_Kaynak_Cari->recordCount(), 2);
         QCOMPARE(dm()->Tbl_Hedef_Cari->recordCount(), 2);
+        // The moved account is focused where it went. Nothing is picked in the source
+        // list now: a second click moves nothing until the user picks an account.
+        QCOMPARE(dm()->Tbl_Hedef_Cari->field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Bora"));
+        recorder.clear();
+        w.btnTekliAktar->click();
+        QCOMPARE(recorder.last().text, QStringLiteral("Aktarılacak cari kartı listeden seçiniz."));
+        QCOMPARE(accountsOf(1), (QStringList{"Akın", "Cem"}));
+        // Picked with the mouse, even the row the cursor already stands on: it moves.
+        QCOMPARE(dm()->Tbl_Kaynak_Cari->field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Cem"));
+        grid::BandView *rows = w.cxGrid1->bandView(grid::Band::Middle);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
+        w.btnTekliAktar->click();
+        QCOMPARE(accountsOf(1), QStringList{"Akın"});
+        QCOMPARE(accountsOf(2), (QStringList{"Bora", "Cem", "Deniz"}));
+        QCOMPARE(dm()->Tbl_Hedef_Cari->field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Cem"));
         // An empty source group: nothing, not a word.
         recorder.clear();
         focus(w.cxDBTreeList1, 4);
@@ -283,7 +300,29 @@ private Q_SLOTS:
         w.btnKapat->click();
         QVERIFY(!dm()->Tbl_Kaynak_Cari->isActive() && !dm()->Tbl_Hedef_Grup->isActive());
         // The page's list was read again.
-        QCOMPARE(dm()->Tbl_Cari_Liste->recordCount(), 2);
+        QCOMPARE(dm()->Tbl_Cari_Liste->recordCount(), 1);
+    }
+
+    void transferListsShowWholeNames()
+    {
+        const QString title = QStringLiteral("ÖZTÜRK İNŞAAT TAAHHÜT SANAYİ VE TİCARET LİMİTED ŞİRKETİ MERKEZ ŞUBESİ");
+        const QString group = QStringLiteral("Yurt Dışı Toptan Müşteriler (İhracat ve Transit Ticaret)");
+        m_company->exec(QStringLiteral("update CARI_KART set UNVANI = '%1' where ID = 13").arg(title));
+        m_company->exec(QStringLiteral("update CARI_GRUP set PR_NAME = '%1' where PR_ID = 2").arg(group));
+        TFrm_Cari_Grup_Aktar w;
+        show(w);
+        focus(w.cxDBTreeList1, 2);
+        focus(w.cxDBTreeList2, 2);
+        for (grid::DataGrid *g : {w.cxGrid1, w.cxGrid2})
+            QVERIFY(g->columnWidth(QStringLiteral("UNVANI")) >= g->cellWidthFor(title));
+        for (accounts::GroupTree *tree : {w.cxDBTreeList1, w.cxDBTreeList2}) {
+            tree->expandAll();
+            QTreeWidgetItem *item = tree->itemFor(2);
+            QVERIFY(tree->columnWidth(0) >= tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(group));
+        }
+        if (qEnvironmentVariableIsSet("SCREENSHOTS"))
+            w.grab().save(QStringLiteral("/tmp/grup_aktar.png"));
+        w.reject();
     }
 
     void transferMovesTheWholeGroupFilterOrNot()
