@@ -1,18 +1,28 @@
 #include "CommandBar.h"
 
-#include <QLayout>
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace ui {
 
-CommandBar::CommandBar(QWidget *parent) : QToolBar(parent)
+CommandBar::CommandBar(QWidget *parent) : QWidget(parent), m_more(new QToolButton(this))
 {
-    setMovable(false);
-    setFloatable(false);
-    layout()->setSpacing(4);
-    layout()->setContentsMargins(0, 0, 0, 0);
-    // Bars sit on coloured headers as well as on plain panels.
-    setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: none; }"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_more->setObjectName(QStringLiteral("btnDigerKomutlar"));
+    m_more->setText(QStringLiteral("»"));
+    m_more->setToolTip(QStringLiteral("Sığmayan komutlar"));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    // Framed like the buttons beside it, so that it shows on coloured headers too.
+    m_more->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 6px; } QToolButton::menu-indicator { image: none; }"));
+    auto *menu = new QMenu(m_more);
+    connect(menu, &QMenu::aboutToShow, this, &CommandBar::fillOverflowMenu);
+    m_more->setMenu(menu);
+    m_more->hide();
 }
 
 QPushButton *CommandBar::addButton(const QString &text, const QString &objectName)
@@ -24,11 +34,128 @@ QPushButton *CommandBar::addButton(const QString &text, const QString &objectNam
     return button;
 }
 
+void CommandBar::addWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    widget->show();
+    m_items.append(Item{widget, false});
+    updateGeometry();
+    arrange();
+}
+
 void CommandBar::addStretch()
 {
-    auto *spacer = new QWidget;
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addWidget(spacer);
+    m_items.append(Item{});
+    arrange();
+}
+
+QList<QWidget *> CommandBar::overflowed() const
+{
+    QList<QWidget *> widgets;
+    for (const Item &item : m_items)
+        if (item.widget && item.overflowed)
+            widgets.append(item.widget);
+    return widgets;
+}
+
+int CommandBar::widthOf(const QWidget *widget)
+{
+    return std::max(widget->sizeHint().width(), widget->minimumSizeHint().width());
+}
+
+QSize CommandBar::sizeHint() const
+{
+    int width = 0;
+    int height = m_more->sizeHint().height();
+    int count = 0;
+    for (const Item &item : m_items)
+        if (item.widget) {
+            width += widthOf(item.widget);
+            height = std::max(height, item.widget->sizeHint().height());
+            ++count;
+        }
+    return {width + kSpacing * std::max(0, count - 1), height};
+}
+
+QSize CommandBar::minimumSizeHint() const
+{
+    // Everything may go into the menu; the bar keeps its height.
+    return {m_more->sizeHint().width(), sizeHint().height()};
+}
+
+void CommandBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+bool CommandBar::event(QEvent *event)
+{
+    // A button's new caption or font changes the room it needs.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange();
+    }
+    return QWidget::event(event);
+}
+
+void CommandBar::arrange()
+{
+    const int available = width();
+    const int rowHeight = height();
+    const int needed = sizeHint().width();
+    const bool overflow = needed > available;
+    int room = available;
+    if (overflow)
+        room -= m_more->sizeHint().width() + kSpacing;
+
+    // Without overflow the free width goes to the stretches, shared evenly.
+    const int stretches = int(std::count_if(m_items.cbegin(), m_items.cend(), [](const Item &i) { return !i.widget; }));
+    int spare = overflow || stretches == 0 ? 0 : available - needed;
+
+    int x = 0;
+    bool full = false;
+    bool first = true;
+    for (Item &item : m_items) {
+        if (!item.widget) {
+            if (stretches) {
+                const int share = spare / std::max(1, stretches);
+                x += share;
+            }
+            continue;
+        }
+        const int width = widthOf(item.widget);
+        const int start = first ? x : x + kSpacing;
+        // Once one button does not fit, it and every later one go into the menu, keeping their order.
+        full = full || start + width > room;
+        item.overflowed = full;
+        item.widget->setVisible(!full);
+        if (full)
+            continue;
+        const int height = std::min(rowHeight, item.widget->sizeHint().height());
+        item.widget->setGeometry(start, (rowHeight - height) / 2, width, height);
+        x = start + width;
+        first = false;
+    }
+    m_more->setVisible(overflow);
+    if (overflow) {
+        const QSize more = m_more->sizeHint();
+        m_more->setGeometry(available - more.width(), (rowHeight - more.height()) / 2, more.width(), more.height());
+    }
+}
+
+void CommandBar::fillOverflowMenu()
+{
+    QMenu *menu = m_more->menu();
+    menu->clear();
+    for (QWidget *widget : overflowed()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button)
+            continue;
+        QAction *action = menu->addAction(button->text().remove(u'&'), button, &QAbstractButton::click);
+        action->setObjectName(button->objectName());
+        action->setEnabled(button->isEnabled());
+    }
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "ShellWindows.h"
 
 #include "BandView.h"
+#include "CommandBar.h"
 #include "DataGrid.h"
 #include "Db.h"
 #include "MessageRecorder.h"
@@ -14,7 +15,12 @@
 #include "TFrm_DataModule.h"
 #include "TFrm_Rapor_Filtre.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QLabel>
 #include <QtTest>
@@ -154,6 +160,60 @@ private Q_SLOTS:
         QVERIFY(stayedOpen);
         QCOMPARE(recorder.last().text, QStringLiteral("'31.02.' geçerli bir tarih değil."));
         QCOMPARE(listedIds(), (QStringList{"1", "2"}));
+    }
+
+    void everyCommandReachableOnANarrowWindow()
+    {
+        // After a date query the header's text is long; at the page's smallest width the
+        // buttons that do not fit are run from the "»" menu.
+        whenModalShows<TFrm_Rapor_Filtre>([](TFrm_Rapor_Filtre *w) {
+            QTest::keyClicks(w->fvtarih, QStringLiteral("01032026"));
+            QTest::keyClicks(w->evtarih, QStringLiteral("30042026"));
+            w->btnRaporla->click();
+        });
+        click("btnVadeSorgula");
+        m_page->resize(m_page->minimumSizeHint().width(), 500);
+        QCoreApplication::processEvents();
+        auto *bar = m_page->findChild<ui::CommandBar *>();
+        QVERIFY(bar);
+        QVERIFY(bar->width() <= m_page->width());
+        QVERIFY(bar->overflowButton()->isVisible());
+        if (qEnvironmentVariableIsSet("SCREENSHOTS"))
+            m_page->grab().save(QStringLiteral("/tmp/home_narrow.png"));
+        const QStringList commands{"btnTumunuGoster", "btnVadesiBuGun", "btnCariIslemeGit", "btnKayitAra",
+                                   "btnYazdir", "btnExceleAktar", "btnVadeSorgula"};
+        QStringList inMenu;
+        QPointer<QAction> vadeSorgula;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *action : menu->actions()) {
+                inMenu << action->objectName();
+                if (action->text() == QStringLiteral("Vade Sorgula"))
+                    vadeSorgula = action;
+            }
+            menu->close();
+        });
+        QTest::mouseClick(bar->overflowButton(), Qt::LeftButton);
+        for (const QString &name : commands) {
+            auto *button = bar->findChild<QPushButton *>(name);
+            const bool onBar = button->isVisible() && bar->rect().contains(button->geometry());
+            QVERIFY2(onBar != inMenu.contains(name), qPrintable(name));
+        }
+        // The command runs from the menu.
+        QVERIFY(vadeSorgula);
+        bool opened = false;
+        whenModalShows<TFrm_Rapor_Filtre>([&](TFrm_Rapor_Filtre *w) {
+            opened = true;
+            w->btnKapat->click();
+        });
+        vadeSorgula->trigger();
+        QVERIFY(opened);
+        // Wide again: every button is back on the bar and "»" goes.
+        m_page->resize(1800, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(bar->overflowed().isEmpty());
+        QVERIFY(!bar->overflowButton()->isVisible());
     }
 
     void goToAccountMovementsAndBack()
