@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -42,11 +43,26 @@ bool searchAccount(SearchMode mode, QWidget *parent)
 namespace {
 
 const QString kAllAccountsSql = QStringLiteral("select * from CARI_KART ORDER BY UNVANI");
-// The typed text goes in only as the :ARANAN parameter, followed by the '%' that makes it a
-// beginning: an apostrophe stays a letter of the title, '%' and '_' stay wildcards. The
-// concatenation keeps the parameter from taking UNVANI's length, so a whole title still fits.
+// An account's title or code folded the Turkish way (I to ı, İ to i, then lower
+// case), exactly as the search indexes of CARI_KART fold them: the server walks
+// an index only for the very same expression.
+QString folded(const char *column)
+{
+    return QStringLiteral("LOWER(REPLACE(REPLACE(%1, 'I', 'ı'), 'İ', 'i'))").arg(QLatin1String(column));
+}
+
+// Titles and codes beginning with the typed text whatever their letter case.
+// STARTING WITH the text before the first wildcard walks the index; LIKE then
+// keeps "%" and "_" as wildcards. The cast keeps :ARANAN from taking a column's
+// length, so any text a user may type fits; the prefixes are cut to the columns' lengths.
+constexpr int kPatternLength = 8000;
 const QString kTitleSearchSql =
-    QStringLiteral("select * from CARI_KART WHERE UNVANI LIKE :ARANAN || '%' ORDER BY UNVANI");
+    QStringLiteral("select * from CARI_KART WHERE (%1 STARTING WITH :ONEK AND %1 LIKE CAST(:ARANAN AS VARCHAR(%3)) || '%') "
+                   "OR (%2 STARTING WITH :KOD_ONEK AND %2 LIKE CAST(:ARANAN AS VARCHAR(%3)) || '%') ORDER BY UNVANI")
+        .arg(folded("UNVANI"), folded("CARI_KODU"))
+        .arg(kPatternLength);
+constexpr int kTitleLength = 150;
+constexpr int kCodeLength = 50;
 
 db::Dataset *searchList()
 {
@@ -159,7 +175,11 @@ void TFrm_Cari_Arama::Edit1Change()
     db::Dataset *list = searchList();
     list->close();
     list->setSelectSql(kTitleSearchSql);
-    list->setParam(QStringLiteral("ARANAN"), Edit1->text());
+    const QString pattern = db::values::turkishFold(Edit1->text());
+    const QString prefix = pattern.left(pattern.indexOf(QRegularExpression(QStringLiteral("[%_]"))));
+    list->setParam(QStringLiteral("ARANAN"), pattern.left(kPatternLength));
+    list->setParam(QStringLiteral("ONEK"), prefix.left(kTitleLength));
+    list->setParam(QStringLiteral("KOD_ONEK"), prefix.left(kCodeLength));
     list->open();
     Sec->setEnabled(!list->isEmpty());
 }

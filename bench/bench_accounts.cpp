@@ -1,6 +1,7 @@
 // The accounts page on a long list: 100,000 accounts in one group. Prints how
 // long the page takes to show its first rows, to scroll to the last row and
-// to finish its footer sums, and the peak memory of the process.
+// to finish its footer sums, how long the account search takes to list what a
+// lower-case text finds, and the peak memory of the process.
 //   QT_QPA_PLATFORM=offscreen bench_accounts [accounts=100000]
 #include "AccountsPage.h"
 
@@ -11,11 +12,13 @@
 #include "BenchSupport.h"
 #include "Db.h"
 #include "Schema.h"
+#include "TFrm_Cari_Arama.h"
 #include "TFrm_DataModule.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -85,6 +88,38 @@ int main(int argc, char **argv)
     timer.restart();
     const QString sum = page.cxGrid1->footerText(QStringLiteral("NOT_GOSTER"));
     std::printf("footer summaries ready: %lld ms (count%s)\n", timer.elapsed(), qPrintable(sum));
+
+    // The search in lower case finds the titles written with capitals. Its statement,
+    // read raw, walks the folded-title index: against the same fold worked out row by
+    // row (what it costs without the index) and, for the record, the exact-case
+    // look-up of the same rows; then the whole window, typed to listed and painted.
+    const QString typed = QStringLiteral("şahin ticaret 5000");
+    const double rawExact =
+        bench::rawFetchMs(path, QStringLiteral("select * from CARI_KART where UNVANI starting with :p order by UNVANI"), 0,
+                          {{QStringLiteral("p"), QStringLiteral("Şahin Ticaret 5000")}});
+    const double rawUnindexed = bench::rawFetchMs(
+        path,
+        QStringLiteral("select * from CARI_KART where LOWER(REPLACE(REPLACE(UNVANI || '', 'I', 'ı'), 'İ', 'i')) "
+                       "starting with :p order by UNVANI"),
+        0, {{QStringLiteral("p"), typed}});
+    {
+        TFrm_Cari_Arama search;
+        search.show();
+        QApplication::processEvents();
+        timer.restart();
+        search.Edit1->setText(typed);
+        bench::paintNow(&search);
+        const double searched = timer.nsecsElapsed() / 1e6;
+        const double statement = bench::rawFetchMs(path, module.Tbl_Cari_Arama->selectSql(), 0,
+                                                   {{QStringLiteral("ARANAN"), typed},
+                                                    {QStringLiteral("ONEK"), typed},
+                                                    {QStringLiteral("KOD_ONEK"), typed}});
+        bench::reportRatio("Cari arama, 100.000 cari, küçük harfle: sorgu / aynı arama indekssiz", statement, rawUnindexed,
+                           bench::Better::Lower, 0.2);
+        std::printf("search window \"%s\": %d accounts listed and painted in %.1f ms (statement %.1f ms, without "
+                    "its index %.1f ms, exact-case look-up %.1f ms)\n",
+                    qPrintable(typed), module.Tbl_Cari_Arama->recordCount(), searched, statement, rawUnindexed, rawExact);
+    }
     std::printf("peak memory: %.0f MB\n", peakMegabytes());
     bench::reportPeak("bench_accounts");
     return 0;

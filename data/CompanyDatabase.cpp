@@ -1,4 +1,5 @@
 #include "CompanyDatabase.h"
+#include "SchemaUpgrade.h"
 #include "CompanyFiles.h"
 #include "Schema.h"
 
@@ -144,6 +145,18 @@ QString createCompanyDatabase(const QString &folder, const QString &dataName, co
     if (!QFileInfo::exists(templ))
         fail(QStringLiteral("Şablon veri tabanı bulunamadı: %1").arg(templ));
     copyTemplate(templ, path);
+    // A template left by an older program gives a book of its version: brought up to ours at once.
+    try {
+        db::Database book;
+        book.setFileName(path);
+        book.setPassword(password);
+        book.open();
+        upgradeSchema(book, SchemaKind::Company);
+    } catch (const std::exception &e) {
+        QFile::remove(path);
+        fail(QStringLiteral("Şablon veri tabanından yapılan %1 bu programın sürümüne getirilemedi.\n%2")
+                 .arg(path, QString::fromUtf8(e.what())));
+    }
     return path;
 }
 

@@ -1,4 +1,5 @@
 #include "CompanyRegistry.h"
+#include "SchemaUpgrade.h"
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
 #include "UnfinishedDatabases.h"
@@ -47,7 +48,7 @@ QString nextFreeDataName(const QString &folder, db::Transaction *registry, const
 {
     // Names of registered companies and of databases another program is making
     // (or left half made, until they are cleaned up) are taken alike.
-    addUnfinishedDatabasesTable(*registry->database());
+    upgradeRegistry(*registry->database());
     QSet<QString> named;
     db::Query rows(registry, QStringLiteral("select DATA_YOL from FIRMA_TANIM where DATA_YOL is not null "
                                             "union all select DATA_YOL from YARIM_VERI_TABANI"));

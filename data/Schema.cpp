@@ -1,4 +1,5 @@
 #include "Schema.h"
+#include "SchemaUpgrade.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -23,12 +24,12 @@ QString readResource(const QString &path)
 
 QString registrySchemaSql()
 {
-    return readResource(QStringLiteral(":/sql/registry.sql"));
+    return readResource(QStringLiteral(":/sql/registry.sql")) + versionTableSql(SchemaKind::Registry);
 }
 
 QString companySchemaSql()
 {
-    return readResource(QStringLiteral(":/sql/company.sql"));
+    return readResource(QStringLiteral(":/sql/company.sql")) + versionTableSql(SchemaKind::Company);
 }
 
 } // namespace data

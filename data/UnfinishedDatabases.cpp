@@ -1,4 +1,5 @@
 #include "UnfinishedDatabases.h"
+#include "SchemaUpgrade.h"
 #include "CompanyFiles.h"
 
 #include "Db.h"
@@ -98,40 +99,10 @@ struct Record
 
 } // namespace
 
-void addUnfinishedDatabasesTable(db::Database &registry)
-{
-    {
-        db::Transaction tr(&registry);
-        if (tableExists(&tr))
-            return;
-    }
-    db::Transaction ddl(&registry);
-    try {
-        if (!exists(&ddl, QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :name"),
-                    QStringLiteral("GEN_YARIM_VERI_TABANI_ID")))
-            db::Query::exec(&ddl, QStringLiteral("CREATE SEQUENCE GEN_YARIM_VERI_TABANI_ID"));
-        db::Query::exec(&ddl, QStringLiteral("CREATE TABLE YARIM_VERI_TABANI (\n"
-                                             "  ID           BIGINT NOT NULL,\n"
-                                             "  DATA_YOL     VARCHAR(1000) NOT NULL,\n"
-                                             "  BAGLANTI_NO  BIGINT NOT NULL,\n"
-                                             "  PROGRAM      VARCHAR(255),\n"
-                                             "  BASLANGIC    TIMESTAMP DEFAULT CURRENT_TIMESTAMP,\n"
-                                             "  CONSTRAINT PK_YARIM_VERI_TABANI PRIMARY KEY (ID)\n"
-                                             ")"));
-        ddl.commit();
-    } catch (const db::DbError &) {
-        ddl.rollback();
-        // Another program may have added it at the same moment.
-        db::Transaction tr(&registry);
-        if (!tableExists(&tr))
-            throw;
-    }
-}
-
 UnfinishedDatabase::UnfinishedDatabase(db::Database *registry, const QString &dataName)
     : m_registry(registry), m_dataName(dataName.trimmed())
 {
-    addUnfinishedDatabasesTable(*registry);
+    upgradeRegistry(*registry);
     db::Transaction tr(registry);
     m_id = db::Query::scalar(&tr, QStringLiteral("select next value for GEN_YARIM_VERI_TABANI_ID from RDB$DATABASE")).toLongLong();
     db::Query::exec(&tr,
@@ -169,7 +140,7 @@ bool UnfinishedDatabase::removeFile(const QString &path, const QString &password
 UnfinishedCleanup removeUnfinishedDatabases(db::Database *registry, const QString &folder, const QString &password)
 {
     UnfinishedCleanup result;
-    addUnfinishedDatabasesTable(*registry);
+    upgradeRegistry(*registry);
 
     // The records by name (letter case aside, as file names are found), and the
     // connections attached now. The monitoring snapshot is taken at the first

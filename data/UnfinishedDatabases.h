@@ -26,11 +26,6 @@ namespace data {
 // The registry connection must be SYSDBA's, which sees every connection in the
 // monitoring tables (as every connection of these programs is).
 
-// Adds YARIM_VERI_TABANI (and its generator) to a registry made before it
-// existed; does nothing when it is there. Commits in a transaction of its own.
-// registry.sql makes the same table for a new registry.
-void addUnfinishedDatabasesTable(db::Database &registry);
-
 // The record of one company database being made, taken before its file is created.
 class UnfinishedDatabase
 {

@@ -1,5 +1,6 @@
 // Kurulum: prepares a database folder and the settings beside the programs.
 #include "Installer.h"
+#include "Maintenance.h"
 #include "Translations.h"
 
 #include "DbError.h"
@@ -31,10 +32,33 @@ int main(int argc, char **argv)
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Firmayı örnek verilerle doldurur."));
     const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"),
                                          QStringLiteral("Ayarlar klasörü (varsayılan: programların yanındaki Ayarlar)."), QStringLiteral("DIR"));
-    parser.addOptions({folderOpt, adminOpt, passwordOpt, dbPasswordOpt, companyOpt, demoOpt, settingsOpt});
+    const QCommandLineOption upgradeOpt(QStringLiteral("upgrade"),
+                                        QStringLiteral("Firma listesini, şablonu ve bütün firmaları programın şema sürümüne yükseltir."));
+    const QCommandLineOption backupOpt(QStringLiteral("backup"), QStringLiteral("Bu kodlu firmayı yedekler (--to ile)."),
+                                       QStringLiteral("CODE"));
+    const QCommandLineOption toOpt(QStringLiteral("to"), QStringLiteral("Yedeğin yazılacağı dosya."), QStringLiteral("FILE"));
+    const QCommandLineOption restoreOpt(QStringLiteral("restore"),
+                                        QStringLiteral("Bu yedeği yeni bir firma olarak geri yükler (--company ile)."),
+                                        QStringLiteral("FILE"));
+    parser.addOptions({folderOpt, adminOpt, passwordOpt, dbPasswordOpt, companyOpt, demoOpt, settingsOpt, upgradeOpt,
+                       backupOpt, toOpt, restoreOpt});
     parser.process(app);
 
     QTextStream err(stderr);
+    if (parser.isSet(upgradeOpt) || parser.isSet(backupOpt) || parser.isSet(restoreOpt)) {
+        setup::MaintenanceRequest r;
+        r.databaseFolder = parser.value(folderOpt);
+        r.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt)
+                                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar");
+        if (parser.isSet(dbPasswordOpt))
+            r.dbPassword = parser.value(dbPasswordOpt);
+        r.upgrade = parser.isSet(upgradeOpt);
+        r.backupCode = parser.value(backupOpt);
+        r.backupFile = parser.value(toOpt);
+        r.restoreFile = parser.value(restoreOpt);
+        r.restoreCode = parser.value(companyOpt);
+        return setup::runMaintenance(r);
+    }
     if (!parser.isSet(folderOpt) || !parser.isSet(adminOpt) || !parser.isSet(passwordOpt)) {
         err << "Eksik seçenek: --database-folder, --admin ve --password gerekli.\n";
         return 2;

@@ -1,6 +1,7 @@
 #include "YearEndTransfer.h"
 #include "TFrm_DataModule.h"
 
+#include "Attachments.h"
 #include "CompanyDatabase.h"
 #include "CompanyFiles.h"
 #include "CompanyRegistry.h"
@@ -96,40 +97,6 @@ db::Decimal openingBalance(const db::Decimal &debit, const db::Decimal &credit)
 {
     const int scale = std::max({debit.scale(), credit.scale(), 2});
     return (debit.rescaled(scale) - credit.rescaled(scale)).rescaledHalfEven(2);
-}
-
-QStringList otherAttachments(db::Database &database)
-{
-    db::Transaction::Options readOnly;
-    readOnly.write = false;
-    db::Transaction tr(&database, readOnly);
-    db::Query q(&tr, QStringLiteral("select trim(MON$REMOTE_HOST), trim(MON$REMOTE_ADDRESS), trim(MON$REMOTE_PROCESS), "
-                                    "MON$REMOTE_PID, trim(MON$REMOTE_OS_USER) from MON$ATTACHMENTS "
-                                    "where MON$ATTACHMENT_ID <> CURRENT_CONNECTION and coalesce(MON$SYSTEM_FLAG, 0) = 0 "
-                                    "order by MON$ATTACHMENT_ID"));
-    QStringList found;
-    for (bool row = q.open(); row; row = q.next()) {
-        QStringList parts;
-        const QString host = q.value(0).toString();
-        const QString address = q.value(1).toString();
-        const QString process = q.value(2).toString();
-        const QVariant pid = q.value(3);
-        const QString osUser = q.value(4).toString();
-        if (!host.isEmpty())
-            parts << QStringLiteral("bilgisayar %1").arg(host);
-        if (!address.isEmpty())
-            parts << QStringLiteral("adres %1").arg(address);
-        if (!osUser.isEmpty())
-            parts << QStringLiteral("kullanıcı %1").arg(osUser);
-        if (!process.isEmpty())
-            parts << QStringLiteral("program %1").arg(QFileInfo(process).fileName());
-        if (pid.isValid() && !pid.isNull())
-            parts << QStringLiteral("süreç %1").arg(pid.toLongLong());
-        found << (parts.isEmpty() ? QStringLiteral("bilinmeyen bir bağlantı") : parts.join(QStringLiteral(", ")));
-    }
-    q.close();
-    tr.commit();
-    return found;
 }
 
 LeftoverCleanup removeLeftoverDatabases(TFrm_DataModule &module)
@@ -229,7 +196,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         }
     } closeSource{m.kayak_Database};
     try {
-        const QStringList others = otherAttachments(*m.kayak_Database);
+        const QStringList others = data::otherAttachments(*m.kayak_Database);
         if (!others.isEmpty())
             fail(QStringLiteral("Devredilecek firmanın veri tabanı şu anda kullanılıyor (%1). Devir işlemine başlamadan önce "
                                 "\"Tilvara\" programını bütün bilgisayarlarda kapatınız.")

@@ -87,9 +87,6 @@ LeftoverCleanup removeLeftoverDatabases(TFrm_DataModule &module);
 // on exact decimals.
 db::Decimal openingBalance(const db::Decimal &debit, const db::Decimal &credit);
 
-// The other connections to `database` (not this one, not the server's own), each
-// described by what the database can tell: computer, address, program, process.
-QStringList otherAttachments(db::Database &database);
 
 // The id of the company registered under `code` in the open registry. Throws
 // TransferError when there is none or several.

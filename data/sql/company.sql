@@ -141,6 +141,13 @@ CREATE INDEX IX_CARI_KART_CARI_GRUP_ID ON CARI_KART (CARI_GRUP_ID);
 -- at once instead of sorting every account first.
 CREATE INDEX IX_CARI_KART_UNVANI ON CARI_KART (UNVANI, CARI_KODU, TEL_NO_1, GSM_NO);
 CREATE INDEX IX_CARI_KART_CARI_KODU ON CARI_KART (CARI_KODU);
+-- The account search finds titles and codes whatever their letter case, the
+-- Turkish way (I/ı, İ/i): the typed text and the column are folded alike and
+-- the column's fold is indexed.
+CREATE INDEX IX_CARI_KART_UNVANI_ARAMA ON CARI_KART
+  COMPUTED BY (LOWER(REPLACE(REPLACE(UNVANI, 'I', 'ı'), 'İ', 'i')));
+CREATE INDEX IX_CARI_KART_CARI_KODU_ARAMA ON CARI_KART
+  COMPUTED BY (LOWER(REPLACE(REPLACE(CARI_KODU, 'I', 'ı'), 'İ', 'i')));
 
 /*
   Debit and credit movements of the accounts. Invoices are movements with

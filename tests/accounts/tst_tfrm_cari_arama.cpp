@@ -154,19 +154,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
-        // The database compares case- and letter-exact: ı/I and i/İ are different letters.
-        QTest::newRow("lower i") << "ipek" << QStringList{"ipek kumaş"};
-        QTest::newRow("dotted capital İ") << "İPEK" << QStringList{"İPEK TEKSTİL"};
-        QTest::newRow("dotless ı") << "ı" << QStringList{"ışık market"};
-        QTest::newRow("capital I") << "I" << QStringList{"Işık Ltd"};
+        // Letter case does not matter, the Turkish way: ı/I and i/İ are pairs, i and I
+        // are different letters.
+        QTest::newRow("lower i") << "ipek" << QStringList{"İPEK TEKSTİL", "ipek kumaş"};
+        QTest::newRow("dotted capital İ") << "İPEK" << QStringList{"İPEK TEKSTİL", "ipek kumaş"};
+        QTest::newRow("dotless ı") << "ı" << QStringList{"Işık Ltd", "ışık market"};
+        QTest::newRow("capital I") << "I" << QStringList{"Işık Ltd", "ışık market"};
+        QTest::newRow("lower case finds capitals") << "obi" << QStringList{"Obi Market"};
+        QTest::newRow("ç finds Ç, c does not") << "çiç" << QStringList{"Çiçekçi"};
+        QTest::newRow("c is not ç") << "ce" << QStringList{"Cem Yapı"};
+        QTest::newRow("codes too, in any case") << "c1" << QStringList{"İPEK TEKSTİL", "Çiçekçi", "Cem Yapı", kLongTitle};
         QTest::newRow("beginning only") << "Ltd" << QStringList{};
         QTest::newRow("apostrophe") << "O'B" << QStringList{"O'Brien Ltd"};
         QTest::newRow("apostrophe alone") << "'" << QStringList{};
-        QTest::newRow("percent is a wildcard") << "%Market" << QStringList{"Obi Market"};
+        QTest::newRow("percent is a wildcard") << "%Market" << QStringList{"Obi Market", "ışık market"};
         QTest::newRow("underscore is one letter") << "A_B" << QStringList{"A_B Ticaret", "AXB Ticaret"};
         QTest::newRow("injection") << "' or 1=1 --" << QStringList{};
         QTest::newRow("statement end") << "x'; delete from CARI_KART; --" << QStringList{};
         QTest::newRow("whole longest title") << kLongTitle << QStringList{kLongTitle};
+        QTest::newRow("longer than any title") << kLongTitle + u'z' << QStringList{};
         QTest::newRow("no match") << "Yok" << QStringList{};
     }
 
@@ -392,7 +398,7 @@ private Q_SLOTS:
     {
         auto w = openWindow(SearchMode::NewMovement);
         QVERIFY(w);
-        w->Edit1->setText(QStringLiteral("ipek"));
+        w->Edit1->setText(QStringLiteral("ipek k"));
         ui::MessageRecorder messages;
         QPointer<TFrm_Cari_Kart> card;
         QVariant newId, newGroup;

@@ -5,6 +5,7 @@
 #include "TransferFixture.h"
 
 #include "TFrm_DataModule.h"
+#include "SchemaUpgrade.h"
 #include "UnfinishedDatabases.h"
 #include "YearEndTransfer.h"
 
@@ -511,12 +512,13 @@ private Q_SLOTS:
             registry.open();
             registry.executeImmediate(QStringLiteral("DROP TABLE YARIM_VERI_TABANI"));
             registry.executeImmediate(QStringLiteral("DROP SEQUENCE GEN_YARIM_VERI_TABANI_ID"));
+            registry.executeImmediate(QStringLiteral("DROP TABLE SEMA_SURUMU")); // made before versions
         }
         QCOMPARE(definition(f.registryPath()), (QStringList{QString(), QStringLiteral("0")}));
         auto m = openModule(f);
         QVERIFY(transfer::removeLeftoverDatabases(*m).warning.isEmpty());
         QCOMPARE(definition(f.registryPath()), expected);
-        data::addUnfinishedDatabasesTable(*m->Firma_Database); // a second time changes nothing
+        data::upgradeRegistry(*m->Firma_Database); // a second time changes nothing
         QCOMPARE(transfer::runTransfer(*m, {source, QStringLiteral("2026"), kMoment}).accounts, 5);
         QCOMPARE(definition(f.registryPath()), expected);
         QVERIFY(records(f).isEmpty());
