@@ -1,6 +1,7 @@
 #include "TFrm_DataModule_Firma.h"
 #include "CompanyFiles.h"
 #include "DbSettings.h"
+#include "SchemaUpgrade.h"
 
 TFrm_DataModule_Firma *Frm_DataModule_Firma = nullptr;
 
@@ -46,4 +47,10 @@ void TFrm_DataModule_Firma::openRegistry(const QString &databaseFolder)
     IBDatabase->setPassword(data::DbSettings::databasePassword());
     IBDatabase->setFileName(data::CompanyFiles::registryPath(databaseFolder));
     IBDatabase->open();
+    try {
+        data::upgradeRegistry(*IBDatabase);
+    } catch (const data::SchemaError &) {
+        IBDatabase->close();
+        throw;
+    }
 }

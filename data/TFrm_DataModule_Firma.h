@@ -14,7 +14,8 @@ public:
     explicit TFrm_DataModule_Firma(QObject *parent = nullptr);
     ~TFrm_DataModule_Firma() override;
 
-    // Closes the connection, points it at <folder>/FIRMA.FDB and opens it.
+    // Closes the connection, points it at <folder>/FIRMA.FDB, opens it and brings it to
+    // the program's schema version (data::SchemaError when it cannot).
     void openRegistry(const QString &databaseFolder);
 
     db::Database *IBDatabase;

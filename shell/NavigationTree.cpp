@@ -24,6 +24,8 @@ const NodeDef kNodes[] = {
     {2, u"Firma Bilgisi", NavigationTree::CmdCompanies},
     {2, u"Kullanıcılar", NavigationTree::CmdUsers},
     {2, u"Tanımlar", NavigationTree::CmdDefinitions},
+    {2, u"Yedekle", NavigationTree::CmdBackup},
+    {2, u"Geri Yükle", NavigationTree::CmdRestore},
     {1, u"Yardım", NavigationTree::kHeading},
     {2, u"Velmora Yazılım Web Sayfası ...", NavigationTree::CmdWebSite},
     {2, u"Velmora Yazılım'a E-Mail Gönder ...", NavigationTree::CmdMail},

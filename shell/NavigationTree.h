@@ -26,6 +26,8 @@ public:
         CmdProgramFolder = 8,
         CmdExit = 9,
         CmdDefinitions = 10,
+        CmdBackup = 11,
+        CmdRestore = 12,
     };
 
     explicit NavigationTree(QWidget *parent = nullptr);

@@ -340,6 +340,28 @@ void drawFolder(QPainter &p)
     p.drawRect(QRectF(2.5, 10, 19, 9.5));
 }
 
+// A database drum with an arrow going into it (down) or coming out (up).
+void drawDrumWithArrow(QPainter &p, bool into)
+{
+    p.setPen(outline(colour::navy, 1.1));
+    QLinearGradient g(3, 0, 15, 0);
+    g.setColorAt(0, colour::blue.lighter(150));
+    g.setColorAt(1, colour::blue);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(2.5, 6, 12, 15), 6, 3);
+    p.setBrush(colour::blue.lighter(170));
+    p.drawEllipse(QRectF(2.5, 5, 12, 5));
+    const QColor arrow = into ? colour::green : colour::orange;
+    p.setPen(outline(arrow, 2.2));
+    const qreal x = 18.5;
+    const qreal from = into ? 3 : 20;
+    const qreal to = into ? 20 : 3;
+    p.drawLine(QPointF(x, from), QPointF(x, to));
+    const qreal tip = into ? -4 : 4;
+    p.drawLine(QPointF(x, to), QPointF(x - 3.5, to + tip));
+    p.drawLine(QPointF(x, to), QPointF(x + 3.5, to + tip));
+}
+
 } // namespace
 
 QIcon ShellIcons::home() { return painted(drawHome); }
@@ -358,13 +380,15 @@ QIcon ShellIcons::treeNode(int index)
     case 4: return painted(drawCompany);
     case 5: return painted(drawUsers);
     case 6: return painted(drawDefinitions);
-    case 7: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
-    case 8: return painted(drawGlobe);
-    case 9: return painted(drawMail);
-    case 10: return painted(drawHelpRequest);
-    case 11: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
-    case 12: return painted(drawFolder);
-    case 13: return exitDoor();
+    case 7: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
+    case 8: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
+    case 9: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
+    case 10: return painted(drawGlobe);
+    case 11: return painted(drawMail);
+    case 12: return painted(drawHelpRequest);
+    case 13: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
+    case 14: return painted(drawFolder);
+    case 15: return exitDoor();
     default: return QIcon();
     }
 }

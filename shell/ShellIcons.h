@@ -9,7 +9,7 @@
 class ShellIcons
 {
 public:
-    static constexpr int kTreeNodeCount = 14;
+    static constexpr int kTreeNodeCount = 16;
 
     static QIcon home();
     static QIcon accounts();

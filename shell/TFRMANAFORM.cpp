@@ -1,4 +1,5 @@
 #include "TFRMANAFORM.h"
+#include "BookMaintenance.h"
 
 #include "AccountsPage.h"
 #include "AppPaths.h"
@@ -338,6 +339,13 @@ void TFRMANAFORM::runCommand(int command)
     case NavigationTree::CmdDefinitions:
         if (checkAdministrator())
             ShellWindows::open(ShellWindows::definitions, this);
+        break;
+    case NavigationTree::CmdBackup:
+        shell::backupOpenCompany(this);
+        break;
+    case NavigationTree::CmdRestore:
+        if (checkAdministrator())
+            shell::restoreCompanyBackup(this);
         break;
     case NavigationTree::CmdWebSite:
         ui::openUrl(text(shell::maker::kWebAddress));

@@ -1,4 +1,6 @@
 #include "TFrm_Giris.h"
+#include "BookMaintenance.h"
+#include "SchemaUpgrade.h"
 #include "Maker.h"
 #include "SignIn.h"
 #include "TFRMANAFORM.h"
@@ -239,6 +241,9 @@ void TFrm_Giris::FormShow()
         // The company list stays empty; the user sees why and where to look.
         ui::showError(shell::databaseFolderProblem(folder, data::DbSettings::filePath()),
                       e.detail().isEmpty() ? e.text() : e.detail(), this);
+    } catch (const data::SchemaError &e) {
+        // A company list of another version: the user is told which.
+        ui::showError(e.sentence, e.detail, this);
     }
     const shell::RememberedSignIn remembered =
         shell::RememberedSignInFile(data::AppPaths::settingsFile(QStringLiteral("Acilis.ini"))).read();
@@ -285,8 +290,12 @@ void TFrm_Giris::cxButton1Click()
     }
 
     const QString folder = data::DbSettings::databaseFolder();
-    Frm_DataModule->openCompany(
-        data::CompanyFiles::resolve(folder, companies->field(QStringLiteral("DATA_YOL")).asString()));
+    const QString book = data::CompanyFiles::resolve(folder, companies->field(QStringLiteral("DATA_YOL")).asString());
+    // A book of another schema version is upgraded first, or not opened.
+    const bool administrator = users->field(QStringLiteral("YONETICI")).asString() == QLatin1String("True");
+    if (!shell::prepareBookForSignIn(book, folder, companyCode, administrator, this))
+        return;
+    Frm_DataModule->openCompany(book);
 
     auto *mainWindow = new TFRMANAFORM();
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);

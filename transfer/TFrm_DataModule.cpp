@@ -1,6 +1,8 @@
 #include "TFrm_DataModule.h"
 
 #include "CompanyFiles.h"
+#include "SchemaUpgrade.h"
+#include "YearEndTransfer.h"
 
 namespace transfer {
 
@@ -43,6 +45,12 @@ void TFrm_DataModule::openRegistry(const QString &databaseFolder, const QString 
     Firma_Database->setPassword(password);
     Firma_Database->setFileName(data::CompanyFiles::registryPath(databaseFolder));
     Firma_Database->open();
+    try {
+        data::upgradeRegistry(*Firma_Database);
+    } catch (const data::SchemaError &e) {
+        Firma_Database->close();
+        throw TransferError(e.sentence, e.detail);
+    }
 }
 
 } // namespace transfer

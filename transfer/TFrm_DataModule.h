@@ -19,7 +19,8 @@ public:
     explicit TFrm_DataModule(QObject *parent = nullptr);
     ~TFrm_DataModule() override;
 
-    // Closes the registry connection, points it at <folder>/FIRMA.FDB and opens it.
+    // Closes the registry connection, points it at <folder>/FIRMA.FDB, opens it and brings
+    // it to the program's schema version (TransferError when it cannot).
     void openRegistry(const QString &databaseFolder, const QString &password);
     const QString &databaseFolder() const { return m_folder; }
     const QString &password() const { return m_password; }

@@ -7,6 +7,7 @@
 #include "CompanyRegistry.h"
 #include "Db.h"
 #include "Statement.h"
+#include "SchemaUpgrade.h"
 #include "UnfinishedDatabases.h"
 
 #include <QFile>
@@ -203,6 +204,21 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
                      .arg(others.join(QStringLiteral("; "))));
     } catch (const db::DbError &e) {
         fail(QStringLiteral("Devredilecek firmanın veri tabanını kimin kullandığına bakılamadı."), e);
+    }
+    // The transfer reads the book as this program's schema has it.
+    try {
+        const int version = data::schemaVersion(*m.kayak_Database);
+        const int program = data::programSchemaVersion(data::SchemaKind::Company);
+        if (version > program)
+            fail(data::schemaTooNewMessage(version, program));
+        if (version < program)
+            fail(QStringLiteral("Devredilecek firmanın veri tabanı programın eski bir sürümüne ait (şema sürümü %1; bu "
+                                "programın şema sürümü %2). Önce bir yöneticiyle firmaya giriş yapıp veri tabanını "
+                                "güncelleyin ya da \"Kurulum --upgrade\" çalıştırın.")
+                     .arg(version)
+                     .arg(program));
+    } catch (const db::DbError &e) {
+        fail(QStringLiteral("Devredilecek firmanın veri tabanının sürümü okunamadı."), e);
     }
 
     // 3. A free name, recorded in the registry as being made before the new

@@ -103,35 +103,42 @@ void CommandBar::arrange()
 {
     const int available = width();
     const int rowHeight = height();
-    const int needed = sizeHint().width();
-    const bool overflow = needed > available;
-    int room = available;
-    if (overflow)
-        room -= m_more->sizeHint().width() + kSpacing;
+    const bool overflow = sizeHint().width() > available;
+    const int room = overflow ? available - m_more->sizeHint().width() - kSpacing : available;
 
-    // Without overflow the free width goes to the stretches, shared evenly.
-    const int stretches = int(std::count_if(m_items.cbegin(), m_items.cend(), [](const Item &i) { return !i.widget; }));
-    int spare = overflow || stretches == 0 ? 0 : available - needed;
-
-    int x = 0;
+    // Which widgets stay on the row: in order, until one does not fit; it and every
+    // later one go into the menu, keeping their order.
+    int used = 0;
+    int shown = 0;
     bool full = false;
-    bool first = true;
     for (Item &item : m_items) {
-        if (!item.widget) {
-            if (stretches) {
-                const int share = spare / std::max(1, stretches);
-                x += share;
-            }
+        if (!item.widget)
             continue;
-        }
-        const int width = widthOf(item.widget);
-        const int start = first ? x : x + kSpacing;
-        // Once one button does not fit, it and every later one go into the menu, keeping their order.
-        full = full || start + width > room;
+        const int width = widthOf(item.widget) + (shown ? kSpacing : 0);
+        full = full || used + width > room;
         item.overflowed = full;
         item.widget->setVisible(!full);
-        if (full)
+        if (!full) {
+            used += width;
+            ++shown;
+        }
+    }
+
+    // The width left over goes to the stretches, shared evenly, so that what stands
+    // after a stretch keeps to the right end, next to "»" when there is one.
+    const int stretches = int(std::count_if(m_items.cbegin(), m_items.cend(), [](const Item &i) { return !i.widget; }));
+    const int share = stretches ? std::max(0, room - used) / stretches : 0;
+    int x = 0;
+    bool first = true;
+    for (const Item &item : std::as_const(m_items)) {
+        if (!item.widget) {
+            x += share;
             continue;
+        }
+        if (item.overflowed)
+            continue;
+        const int width = widthOf(item.widget);
+        const int start = first ? x : x + kSpacing;
         const int height = std::min(rowHeight, item.widget->sizeHint().height());
         item.widget->setGeometry(start, (rowHeight - height) / 2, width, height);
         x = start + width;

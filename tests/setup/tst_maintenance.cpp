@@ -184,6 +184,25 @@ private Q_SLOTS:
         QCOMPARE(folderState(), before);
     }
 
+    void aStoppedBackupLeavesNoFile()
+    {
+        const QString file = m_dir.path() + QStringLiteral("/durdurulan.fbk");
+        try {
+            data::backupDatabase(companyPath(QStringLiteral("ANA")), kPassword, file, {{}, [] { return true; }});
+            QFAIL("a stopped backup went on");
+        } catch (const data::BackupError &e) {
+            QCOMPARE(e.sentence, QStringLiteral("İşlem durduruldu; yarım kalan dosya silindi."));
+        }
+        QVERIFY(!QFile::exists(file));
+        // An existing file is never written over.
+        QFile taken(file);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("mine");
+        taken.close();
+        QVERIFY_THROWS_EXCEPTION(data::BackupError, data::backupDatabase(companyPath(QStringLiteral("ANA")), kPassword, file));
+        QCOMPARE(taken.size(), 4);
+    }
+
     void upgradeFolderBringsEveryBookUpAndLeavesOneInUse()
     {
         // A folder as an earlier build made it: registry and two books of the old schema.

@@ -12,6 +12,9 @@
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
 #include "TFrm_Giris.h"
+#include "BookMaintenance.h"
+#include "CompanyFiles.h"
+#include "SchemaUpgrade.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -280,6 +283,88 @@ private Q_SLOTS:
         const QWidgetList tops = QApplication::topLevelWidgets();
         QCOMPARE(std::count_if(tops.begin(), tops.end(), [](QWidget *w) { return w->inherits("TFRMANAFORM"); }), 1);
         QDir(acilisPath).removeRecursively();
+    }
+
+    // --- a book of another schema version
+
+    void aBookOfAnotherVersion_data()
+    {
+        QTest::addColumn<QString>("book");     // "older" or "newer"
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<int>("answer");        // to the question, when asked
+        QTest::addColumn<bool>("otherAttached");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("message");   // the beginning of the last message
+        QTest::newRow("older, administrator agrees") << "older" << true << int(ui::MsgAnswer::Yes) << false << true
+                                                     << "DEMO firmasının veri tabanı güncellendi";
+        QTest::newRow("older, administrator declines") << "older" << true << int(ui::MsgAnswer::No) << false << false
+                                                       << "DEMO firmasının veri tabanı programın eski bir sürümüne ait";
+        QTest::newRow("older, not an administrator") << "older" << false << int(ui::MsgAnswer::Yes) << false << false
+                                                     << "DEMO firmasının veri tabanı programın eski bir sürümüne ait";
+        QTest::newRow("older, another program attached") << "older" << true << int(ui::MsgAnswer::Yes) << true << false
+                                                         << "Veri tabanı başka programlar kullanırken güncellenemez";
+        QTest::newRow("newer") << "newer" << true << int(ui::MsgAnswer::Yes) << false << false
+                               << "Bu veri tabanı programın daha yeni bir sürümüyle güncellenmiş";
+    }
+    void aBookOfAnotherVersion()
+    {
+        QFETCH(QString, book);
+        QFETCH(bool, administrator);
+        QFETCH(int, answer);
+        QFETCH(bool, otherAttached);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, message);
+        openWindow();
+        const QString folder = data::DbSettings::databaseFolder();
+        const QString path = data::CompanyFiles::resolve(folder, Frm_DataModule_Firma->Tbl_Firmalar->field(QStringLiteral("DATA_YOL")).asString());
+        const int program = data::programSchemaVersion(data::SchemaKind::Company);
+        db::Database other;
+        other.setFileName(path);
+        other.setPassword(data::DbSettings::databasePassword());
+        other.open();
+        {
+            db::Transaction tr(&other);
+            if (book == QLatin1String("older"))
+                db::Query::exec(&tr, QStringLiteral("delete from SEMA_SURUMU")); // as made before versions
+            else
+                db::Query::exec(&tr, QStringLiteral("insert into SEMA_SURUMU (SURUM) values (%1)").arg(program + 1));
+            tr.commit();
+        }
+        if (!otherAttached)
+            other.close();
+        if (!administrator)
+            addUser(QStringLiteral("kasa"), crypto::hashPassword(QStringLiteral("Kasa.123")), QStringLiteral("False"));
+
+        ui::MessageRecorder recorder;
+        recorder.queueAnswer(ui::MsgAnswer(answer));
+        if (administrator)
+            fill(QStringLiteral("DEMO"), QStringLiteral("yonetici"), QStringLiteral("Gizli.123"));
+        else
+            fill(QStringLiteral("DEMO"), QStringLiteral("kasa"), QStringLiteral("Kasa.123"));
+        QTest::mouseClick(m_window->cxButton1, Qt::LeftButton);
+        QCOMPARE(bool(TFrm_Giris::mainWindow()), signedIn);
+        QVERIFY2(recorder.last().text.startsWith(message), qPrintable(recorder.last().text));
+        other.close();
+
+        db::Database check;
+        check.setFileName(path);
+        check.setPassword(data::DbSettings::databasePassword());
+        check.open();
+        const int version = data::schemaVersion(check);
+        const QStringList backups = QDir(shell::backupFolderFor(folder)).entryList({QStringLiteral("DEMO_*.fbk")});
+        if (signedIn) {
+            // Upgraded, after a backup of the book as it was.
+            QCOMPARE(version, program);
+            QCOMPARE(backups.size(), 1);
+            QVERIFY(recorder.last().text.contains(backups.first()));
+            QVERIFY(Frm_DataModule->IBDatabase->isOpen());
+        } else {
+            QCOMPARE(version, book == QLatin1String("older") ? 1 : program + 1);
+            QVERIFY(backups.isEmpty());
+            QVERIFY(m_window->isVisible());
+        }
+        if (book == QLatin1String("newer"))
+            QVERIFY(recorder.last().text.contains(QString::number(program + 1)));
     }
 };
 

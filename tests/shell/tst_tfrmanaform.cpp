@@ -12,6 +12,8 @@
 #include "ShellRecorder.h"
 #include "ShellWindows.h"
 #include "TFRMANAFORM.h"
+#include "BookMaintenance.h"
+#include "DbSettings.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
 #include "WorkArea.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -246,6 +249,58 @@ private Q_SLOTS:
             QVERIFY(messages.messages().isEmpty());
         }
         QCOMPARE(w.activePage(), 0);
+    }
+
+    void backupAndRestoreFromTheTree_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("administrator: the company list too, and a restore") << true;
+        QTest::newRow("user: the company only, no restore") << false;
+    }
+    void backupAndRestoreFromTheTree()
+    {
+        QFETCH(bool, administrator);
+        signIn(QStringLiteral("DEMO"), administrator ? QStringLiteral("True") : QStringLiteral("False"));
+        TFRMANAFORM w;
+        w.show();
+        QTemporaryDir backups;
+        const QString file = backups.path() + QStringLiteral("/demo.fbk");
+        QString proposed;
+        shell::BookMaintenanceDialogs::chooseBackupFile = [&](QWidget *, const QString &p) {
+            proposed = p;
+            return file;
+        };
+        ui::MessageRecorder messages;
+        if (qEnvironmentVariableIsSet("SCREENSHOTS"))
+            w.grab().save(QStringLiteral("/tmp/anaform.png"));
+        doubleClick(w, QStringLiteral("Yedekle"));
+        QVERIFY2(QFileInfo(proposed).fileName().startsWith(QStringLiteral("DEMO_")), qPrintable(proposed));
+        QVERIFY(QFileInfo(file).size() > 0);
+        const QStringList registryBackups = QDir(backups.path()).entryList({QStringLiteral("FIRMA_*.fbk")});
+        QCOMPARE(registryBackups.size(), administrator ? 1 : 0);
+        QVERIFY(messages.last().text.contains(QStringLiteral("demo.fbk")) ||
+                messages.last().text.contains(registryBackups.value(0, QStringLiteral("-"))));
+
+        shell::BookMaintenanceDialogs::chooseBackupToRestore = [&](QWidget *) { return file; };
+        shell::BookMaintenanceDialogs::askNewCompanyCode = [](QWidget *) { return QStringLiteral(" KOPYA "); };
+        messages.clear();
+        doubleClick(w, QStringLiteral("Geri Yükle"));
+        if (!administrator) {
+            QCOMPARE(messages.last().text, QStringLiteral("Giriş Yetkiniz Yok !"));
+            return;
+        }
+        QCOMPARE(messages.last().text, QStringLiteral("Yedek KOPYA firması olarak geri yüklendi ve firma listesine eklendi."));
+        db::Transaction tr(m_registry->IBDatabase);
+        const QString dataName =
+            db::Query::scalar(&tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'KOPYA'")).toString();
+        tr.commit();
+        db::Database copy;
+        copy.setFileName(data::CompanyFiles::resolve(m_installed->databaseFolder(), dataName));
+        copy.setPassword(data::DbSettings::databasePassword());
+        copy.open();
+        db::Transaction read(&copy);
+        QCOMPARE(db::Query::scalar(&read, QStringLiteral("select count(*) from CARI_GRUP")).toInt(),
+                 db::Query::scalar(m_company->IBTransaction, QStringLiteral("select count(*) from CARI_GRUP")).toInt());
     }
 
     void headingsDoNothing_data()
