@@ -1,5 +1,7 @@
 // Kurulum: prepares a database folder and the settings beside the programs.
 #include "Installer.h"
+#include "AppPaths.h"
+#include "ResetAdmin.h"
 #include "Translations.h"
 
 #include "DbError.h"
@@ -18,6 +20,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Kurulum"));
     // Qt's own texts (the command line help's options) in Turkish too.
     ui::installQtTranslations(&app);
+    // A forgotten administrator password: an option of its own (ResetAdmin.cpp).
+    if (setup::wantsResetAdmin(app.arguments()))
+        return setup::runResetAdmin(app.arguments());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü, şablon veri tabanını ve ilk yöneticiyi hazırlar."));
     parser.addHelpOption();
@@ -30,7 +35,8 @@ int main(int argc, char **argv)
     const QCommandLineOption companyOpt(QStringLiteral("company"), QStringLiteral("Eklenecek firmanın kodu."), QStringLiteral("CODE"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Firmayı örnek verilerle doldurur."));
     const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"),
-                                         QStringLiteral("Ayarlar klasörü (varsayılan: programların yanındaki Ayarlar)."), QStringLiteral("DIR"));
+                                         QStringLiteral("Ayarlar klasörü (varsayılan: programların yanındaki Ayarlar; kurulu programda ~/.config/Mirdane/Ayarlar)."),
+                                         QStringLiteral("DIR"));
     parser.addOptions({folderOpt, adminOpt, passwordOpt, dbPasswordOpt, companyOpt, demoOpt, settingsOpt});
     parser.process(app);
 
@@ -53,8 +59,7 @@ int main(int argc, char **argv)
     o.demo = parser.isSet(demoOpt);
     if (o.demo && o.companyCode.isEmpty())
         o.companyCode = QStringLiteral("DEMO");
-    o.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt)
-                                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar");
+    o.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt) : data::AppPaths::settingsFolder();
     try {
         QTextStream out(stdout);
         for (const QString &line : setup::install(o))
