@@ -178,8 +178,9 @@ void TFRMTANIMLIRAPOR::TasarlaClick()
     if (!Frm_DataModule_Rapor)
         return;
     // With no file chosen the designer opens on the report the engine holds.
+    // A shipped template opens as the user last saved it.
     const QString path = selectedFile();
     if (!path.isEmpty())
-        Frm_DataModule_Rapor->frxReport1->loadFromFile(path);
+        Frm_DataModule_Rapor->frxReport1->loadFromFile(data::AppPaths::reportTemplateToRead(path));
     Frm_DataModule_Rapor->designLoadedReport(this);
 }

@@ -29,8 +29,12 @@ std::function<void(const QString &, QWidget *)> designReport;
 void openReportDesigner(const QString &, QWidget *parent)
 {
     // The engine holds the template (loaded from templatePath) and the bindings of the last report.
-    if (Frm_DataModule_Rapor)
-        report::ReportDesigner::run(*Frm_DataModule_Rapor->frxReport1, TFrm_DataModule_Rapor::variableNames(), parent);
+    // A shipped template the user changes is saved among the user's templates.
+    if (Frm_DataModule_Rapor) {
+        report::Report &r = *Frm_DataModule_Rapor->frxReport1;
+        report::ReportDesigner::run(r, TFrm_DataModule_Rapor::variableNames(), parent,
+                                    data::AppPaths::reportTemplateToSave(r.fileName()));
+    }
 }
 
 } // namespace reporting
@@ -83,7 +87,7 @@ db::Dataset *TFrm_DataModule_Rapor::boundDataset(const QString &name) const
 
 QString TFrm_DataModule_Rapor::templatePath(const QString &fileName)
 {
-    return data::AppPaths::reportFolder() + u'/' + fileName;
+    return data::AppPaths::reportTemplateToRead(fileName);
 }
 
 bool TFrm_DataModule_Rapor::loadTemplate(const QString &fileName, QWidget *parent)

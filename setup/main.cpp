@@ -1,6 +1,8 @@
 // Kurulum: prepares a database folder and the settings beside the programs.
 #include "Installer.h"
+#include "AppPaths.h"
 #include "Maintenance.h"
+#include "ResetAdmin.h"
 #include "Translations.h"
 
 #include "DbError.h"
@@ -19,6 +21,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Kurulum"));
     // Qt's own texts (the command line help's options) in Turkish too.
     ui::installQtTranslations(&app);
+    // A forgotten administrator password: an option of its own (ResetAdmin.cpp).
+    if (setup::wantsResetAdmin(app.arguments()))
+        return setup::runResetAdmin(app.arguments());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü, şablon veri tabanını ve ilk yöneticiyi hazırlar."));
     parser.addHelpOption();
@@ -31,7 +36,8 @@ int main(int argc, char **argv)
     const QCommandLineOption companyOpt(QStringLiteral("company"), QStringLiteral("Eklenecek firmanın kodu."), QStringLiteral("CODE"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Firmayı örnek verilerle doldurur."));
     const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"),
-                                         QStringLiteral("Ayarlar klasörü (varsayılan: programların yanındaki Ayarlar)."), QStringLiteral("DIR"));
+                                         QStringLiteral("Ayarlar klasörü (varsayılan: programların yanındaki Ayarlar; kurulu programda ~/.config/Mirdane/Ayarlar)."),
+                                         QStringLiteral("DIR"));
     const QCommandLineOption upgradeOpt(QStringLiteral("upgrade"),
                                         QStringLiteral("Firma listesini, şablonu ve bütün firmaları programın şema sürümüne yükseltir."));
     const QCommandLineOption backupOpt(QStringLiteral("backup"), QStringLiteral("Bu kodlu firmayı yedekler (--to ile)."),
@@ -48,8 +54,7 @@ int main(int argc, char **argv)
     if (parser.isSet(upgradeOpt) || parser.isSet(backupOpt) || parser.isSet(restoreOpt)) {
         setup::MaintenanceRequest r;
         r.databaseFolder = parser.value(folderOpt);
-        r.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt)
-                                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar");
+        r.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt) : data::AppPaths::settingsFolder();
         if (parser.isSet(dbPasswordOpt))
             r.dbPassword = parser.value(dbPasswordOpt);
         r.upgrade = parser.isSet(upgradeOpt);
@@ -77,8 +82,7 @@ int main(int argc, char **argv)
     o.demo = parser.isSet(demoOpt);
     if (o.demo && o.companyCode.isEmpty())
         o.companyCode = QStringLiteral("DEMO");
-    o.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt)
-                                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar");
+    o.settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt) : data::AppPaths::settingsFolder();
     try {
         QTextStream out(stdout);
         for (const QString &line : setup::install(o))

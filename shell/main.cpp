@@ -1,6 +1,8 @@
 // Mirdane: the application. Signs in, then runs the main window until it closes.
+#include "SignInCheck.h"
 #include "TFRMANAFORM.h"
 #include "TFrm_Giris.h"
+#include "TFrm_Ilk_Kurulum.h"
 
 #include "AccountSearch.h"
 #include "AppPaths.h"
@@ -14,7 +16,11 @@
 #include "TerminationWatcher.h"
 #include "Translations.h"
 
+#include <QCommandLineParser>
+
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -53,6 +59,29 @@ int main(int argc, char **argv)
             },
             [] { QCoreApplication::exit(1); });
     });
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption checkOpt(
+        QStringLiteral("sign-in-check"),
+        QStringLiteral("Pencere açmadan FIRMA firmasına KULLANICI olarak girip çıkar (şifre standart girişten okunur); "
+                       "bir kurulumu denetlemek içindir."),
+        QStringLiteral("FIRMA:KULLANICI"));
+    parser.addOption(checkOpt);
+    parser.process(app);
+    if (parser.isSet(checkOpt)) {
+        const QString value = parser.value(checkOpt);
+        const qsizetype colon = value.indexOf(u':');
+        std::string line;
+        std::getline(std::cin, line);
+        return shell::runSignInCheck(value.left(colon), colon < 0 ? QString() : value.mid(colon + 1),
+                                     QString::fromStdString(line).trimmed());
+    }
+    // No database folder yet: the first start prepares one, then the sign-in opens it.
+    if (TFrm_Ilk_Kurulum::needed()) {
+        TFrm_Ilk_Kurulum firstStart;
+        if (firstStart.exec() != QDialog::Accepted)
+            return 0;
+    }
     {
         TFrm_Giris signIn;
         signIn.exec();

@@ -4,6 +4,7 @@
 #include "TFrm_Devir.h"
 #include "YearEndTransfer.h"
 
+#include "AppPaths.h"
 #include "DbSettings.h"
 #include "NumberFormat.h"
 #include "SafeApplication.h"
@@ -37,7 +38,8 @@ int runCommandLine(int argc, char **argv)
     const QCommandLineOption sourceOpt(QStringLiteral("source"), QStringLiteral("Devredilecek firmanın kodu."), QStringLiteral("CODE"));
     const QCommandLineOption targetOpt(QStringLiteral("target"), QStringLiteral("Yeni firmanın kodu."), QStringLiteral("CODE"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"),
-                                         QStringLiteral("Ayarlar klasörü (varsayılan: programın yanındaki Ayarlar)."), QStringLiteral("DIR"));
+                                         QStringLiteral("Ayarlar klasörü (varsayılan: programın yanındaki Ayarlar; kurulu programda ~/.config/Mirdane/Ayarlar)."),
+                                         QStringLiteral("DIR"));
     parser.addOptions({sourceOpt, targetOpt, settingsOpt});
     parser.process(app);
 
@@ -47,8 +49,7 @@ int runCommandLine(int argc, char **argv)
         err << "Eksik seçenek: --source ve --target gerekli.\n";
         return 2;
     }
-    const QString settingsFile = (parser.isSet(settingsOpt) ? parser.value(settingsOpt)
-                                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar"))
+    const QString settingsFile = (parser.isSet(settingsOpt) ? parser.value(settingsOpt) : data::AppPaths::settingsFolder())
                                  + QStringLiteral("/Db_Ayar.ini");
     const QString folder = data::DbSettings::databaseFolderForTransfer(settingsFile);
     if (folder.trimmed().isEmpty()) {
@@ -123,8 +124,7 @@ int main(int argc, char **argv)
     const QCommandLineOption settingsOpt(QStringLiteral("settings-folder"), QString(), QStringLiteral("DIR"));
     parser.addOption(settingsOpt);
     parser.process(app);
-    const QString settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt)
-                                                             : QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar");
+    const QString settingsFolder = parser.isSet(settingsOpt) ? parser.value(settingsOpt) : data::AppPaths::settingsFolder();
     transfer::TFrm_Devir window(settingsFolder + QStringLiteral("/Db_Ayar.ini"));
     window.show();
     return app.exec();

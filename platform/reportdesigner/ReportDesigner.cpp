@@ -46,7 +46,7 @@ QString mm(double v)
 
 } // namespace
 
-ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWidget *parent)
+ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWidget *parent, const QString &saveTo)
     : QDialog(parent), m_report(report)
 {
     setModal(true);
@@ -57,7 +57,7 @@ ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWi
     const ReportTemplate start = report.hasTemplate() && !report.reportTemplate().pages.empty()
                                      ? report.reportTemplate()
                                      : ReportTemplate::emptyReport();
-    m_doc.setTemplate(start, report.fileName());
+    m_doc.setTemplate(start, saveTo.isEmpty() ? report.fileName() : saveTo);
     if (!report.hasTemplate() && !report.fileName().isEmpty() && QFileInfo::exists(report.fileName())) {
         m_unreadableFile = report.fileName();
         m_unreadableReason = report.errorText();
@@ -147,9 +147,9 @@ ReportDesigner::ReportDesigner(Report &report, const QStringList &variables, QWi
 
 ReportDesigner::~ReportDesigner() = default;
 
-bool ReportDesigner::run(Report &report, const QStringList &variables, QWidget *parent)
+bool ReportDesigner::run(Report &report, const QStringList &variables, QWidget *parent, const QString &saveTo)
 {
-    ReportDesigner designer(report, variables, parent);
+    ReportDesigner designer(report, variables, parent, saveTo);
     designer.exec();
     return designer.savedAnything();
 }

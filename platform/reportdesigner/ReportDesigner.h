@@ -56,12 +56,14 @@ public:
                                                        const QStringList &choices)>
         textAsked;
 
-    // `variables`: the names the report's variables hook answers.
-    ReportDesigner(Report &report, const QStringList &variables, QWidget *parent = nullptr);
+    // `variables`: the names the report's variables hook answers. `saveTo`
+    // names the file "Kaydet" writes when that is not the file the report
+    // was read from (a template shipped in a folder the user cannot write).
+    ReportDesigner(Report &report, const QStringList &variables, QWidget *parent = nullptr, const QString &saveTo = {});
     ~ReportDesigner() override;
 
     // Opens the designer modally; true when anything was saved.
-    static bool run(Report &report, const QStringList &variables, QWidget *parent = nullptr);
+    static bool run(Report &report, const QStringList &variables, QWidget *parent = nullptr, const QString &saveTo = {});
 
     DesignDocument *document() { return &m_doc; }
     DesignCanvas *canvas() const { return m_canvas; }

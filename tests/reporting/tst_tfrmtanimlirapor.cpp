@@ -166,6 +166,49 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), foreign);
     }
+
+    // Installed, the shipped templates are listed; one the user changes is saved among his own
+    // templates, the shipped file untouched, and from then on his copy is the one designed.
+    void anInstalledTemplateIsSavedAmongTheUsersOwn()
+    {
+        const QString shipped = m_dir.filePath(QStringLiteral("usr/share/mirdane/Rapor"));
+        QDir().mkpath(shipped);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("usr/bin")));
+        const QByteArray original = report::toXml(report::ReportTemplate::emptyReport());
+        writeFile(shipped + QStringLiteral("/Zarf.fr3"), original);
+        data::AppPaths::setProgramFolderForTests(m_dir.filePath(QStringLiteral("usr/bin")));
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("home/.local/share")).toUtf8());
+        const QString changed = m_dir.filePath(QStringLiteral("home/.local/share/Mirdane/Rapor/Zarf.fr3"));
+
+        reporting::designReport = reporting::openReportDesigner;
+        report::ReportDesigner::closeQuestion = [] { return QMessageBox::No; };
+        QTimer::singleShot(0, [] {
+            auto *designer = qobject_cast<report::ReportDesigner *>(QApplication::activeModalWidget());
+            QVERIFY(designer);
+            designer->document()->setBandHeight(report::BandRef::data(0, {0}), 7);
+            designer->action(QStringLiteral("Kaydet"))->trigger();
+            designer->reject();
+        });
+        {
+            TFRMTANIMLIRAPOR window;
+            QCOMPARE(window.currentFolder(), QDir(shipped).absolutePath());
+            QCOMPARE(listed(window), QStringList{"Zarf.fr3"});
+            window.btnTasarla->click();
+        }
+        report::ReportDesigner::closeQuestion = nullptr;
+        QVERIFY(QFile::exists(changed));
+        QFile file(shipped + QStringLiteral("/Zarf.fr3"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+
+        reporting::designReport = [this](const QString &path, QWidget *) { m_designed << path; };
+        TFRMTANIMLIRAPOR window;
+        window.btnTasarla->click();
+        QCOMPARE(m_designed, QStringList{changed});
+        QCOMPARE(TFrm_DataModule_Rapor::templatePath(QStringLiteral("Zarf.fr3")), changed);
+        qputenv("XDG_DATA_HOME", dataHome);
+    }
 };
 
 QTEST_MAIN(TstTfrmTanimliRapor)
