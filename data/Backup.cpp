@@ -159,8 +159,12 @@ void backupDatabase(const QString &database, const QString &password, const QStr
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw BackupError(QStringLiteral("%1 yazılamadı.").arg(backupFile), out.errorString());
     const Target target = targetOf(database);
-    QStringList args{QStringLiteral("-b"), QStringLiteral("-v")};
-    if (!target.service.isEmpty())
+    QStringList args{QStringLiteral("-b")};
+    // Through a server the data travels on gbak's standard output, which leaves no
+    // room for its step-by-step report: the progress then shows no lines.
+    if (target.service.isEmpty())
+        args << QStringLiteral("-v");
+    else
         args << QStringLiteral("-se") << target.service;
     args << target.path << QStringLiteral("stdout");
     try {
@@ -187,8 +191,10 @@ void restoreDatabase(const QString &backupFile, const QString &database, const Q
         throw BackupError(QStringLiteral("%1 zaten var; geri yükleme hiçbir veri tabanının üzerine yazmaz.").arg(database),
                           QString());
     // -c creates and never replaces: an existing database makes gbak stop.
-    QStringList args{QStringLiteral("-c"), QStringLiteral("-v")};
-    if (!target.service.isEmpty())
+    QStringList args{QStringLiteral("-c")};
+    if (target.service.isEmpty())
+        args << QStringLiteral("-v");
+    else
         args << QStringLiteral("-se") << target.service;
     args << QStringLiteral("stdin") << target.path;
     try {

@@ -7,6 +7,7 @@
 // Without a server the tests are skipped on a developer's computer and fail
 // under CI (CI or MIRDANE_REQUIRE_SERVER set).
 #include "Installer.h"
+#include "Maintenance.h"
 
 #include "AppPaths.h"
 #include "CompanyDatabase.h"
@@ -16,6 +17,8 @@
 #include "DbSettings.h"
 #include "IniFile.h"
 #include "MessageRecorder.h"
+#include "SchemaUpgrade.h"
+#include "Backup.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
 #include "TFrm_Giris.h"
@@ -279,6 +282,56 @@ private Q_SLOTS:
         QVERIFY(Frm_DataModule->IBDatabase->fileName().startsWith(f->remote() + u'/'));
         QVERIFY(throughServer(*Frm_DataModule->IBDatabase));
         QVERIFY(Frm_DataModule_Firma->IBDatabase->fileName().startsWith(m_server + u':'));
+    }
+
+    void backupRestoreAndUpgradeThroughTheServer()
+    {
+        const auto f = folder();
+        f->makeFolders();
+        setup::install(options(*f, QStringLiteral("ABC")));
+        const QString file = f->dir.path() + QStringLiteral("/yedek/abc.fbk");
+        QVERIFY(QDir().mkpath(f->dir.path() + QStringLiteral("/yedek")));
+
+        // The server makes the backup and it travels to this computer's file.
+        setup::backupCompanyTo(f->remote(), m_password, QStringLiteral("ABC"), file);
+        QVERIFY(QFileInfo(file).size() > 0);
+        const QStringList restored = setup::restoreCompanyFrom(f->remote(), m_password, file, QStringLiteral("KOPYA"));
+        QVERIFY(restored.first().contains(QStringLiteral("KOPYA")));
+        db::Database registry;
+        open(registry, data::CompanyFiles::registryPath(f->remote()));
+        QString dataName;
+        {
+            db::Transaction tr(&registry);
+            dataName = db::Query::scalar(&tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'KOPYA'")).toString();
+        }
+        db::Database book;
+        open(book, data::CompanyFiles::resolve(f->remote(), dataName));
+        QVERIFY(throughServer(book));
+        QCOMPARE(data::schemaVersion(book), data::programSchemaVersion(data::SchemaKind::Company));
+
+        // A damaged file: refused, and the server keeps no database of it.
+        const QStringList before = QDir(f->local()).entryList(QDir::Files);
+        QFile bad(f->dir.path() + QStringLiteral("/yedek/bozuk.fbk"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(50000, 'x'));
+        bad.close();
+        QVERIFY_THROWS_EXCEPTION(data::BackupError, setup::restoreCompanyFrom(f->remote(), m_password, bad.fileName(),
+                                                                              QStringLiteral("BOZUK")));
+        QCOMPARE(QDir(f->local()).entryList(QDir::Files), before);
+
+        // Books and the registry of an earlier build are brought up through the server.
+        {
+            db::Transaction tr(&book);
+            db::Query::exec(&tr, QStringLiteral("delete from SEMA_SURUMU"));
+            tr.commit();
+        }
+        book.close();
+        registry.close();
+        const setup::UpgradeReport report = setup::upgradeFolder(f->remote(), m_password);
+        QVERIFY2(!report.failed, qPrintable(report.lines.join(u'\n')));
+        QVERIFY2(report.lines.join(u'\n').contains(QStringLiteral("KOPYA (") ), qPrintable(report.lines.join(u'\n')));
+        open(book, data::CompanyFiles::resolve(f->remote(), dataName));
+        QCOMPARE(data::schemaVersion(book), data::programSchemaVersion(data::SchemaKind::Company));
     }
 };
 
