@@ -130,8 +130,8 @@ SET TERM ; ^
   removes the row once a FIRMA_TANIM row names the file or the file is gone
   again. A row whose connection is no longer attached was left by a program
   that stopped half way: the next program that lists or adds companies drops
-  its file, unless a company is registered under the name. Programs add this
-  table to a registry made before it existed (data::addUnfinishedDatabasesTable).
+  its file, unless a company is registered under the name. A registry made
+  before this table existed gets it from an upgrade step (steps/registry/).
 */
 CREATE SEQUENCE GEN_YARIM_VERI_TABANI_ID;
 
