@@ -6,6 +6,7 @@
 //   bench_import [rows=100000]
 #include "BenchSupport.h"
 #include "Db.h"
+#include "NumberFormat.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetImport.h"
 #include "platform/sheet/SheetReader.h"
@@ -128,6 +129,11 @@ void run(const char *format, const QString &file, int rows, const QString &dbPat
     std::printf("      raw prepared INSERT in the same run: %.0f rows/s; the import stores at %.0f %% of it\n", rawRate,
                 100.0 * storeRate / rawRate);
     std::printf("      peak memory of the process by the end of the import: %.0f MB\n", importPeak);
+    const QByteArray measure = QStringLiteral("Excel'den aktarım (%1), %2 satır: kayıt hızı / ham INSERT")
+                                   .arg(QString::fromLatin1(format))
+                                   .arg(ui::formatNumber(db::Decimal(outcome.added, 0), QStringLiteral(",0")))
+                                   .toUtf8();
+    bench::reportRatio(measure.constData(), storeRate, rawRate, bench::Better::Higher, 0.9);
     std::printf("      processor time: read %.0f ms, store %.0f ms (%.0f rows/s), raw INSERT %.0f rows/s (%.0f %%), "
                 "whole import %.2f s\n",
                 readCpu, storeCpu, outcome.added / (storeCpu / 1000.0), rawCpuRate,

@@ -233,6 +233,7 @@ int main(int argc, char **argv)
         std::printf("prepare again, every row fetched already: %lld ms, %d pages\n", timer.elapsed(), pagesAgain);
         std::printf("rows: %d\n", balances->recordCount());
         balances->close();
+        double rangeFirstRowsMs = 0;
         // For comparison: the rows read to the end from the card totals, and
         // summed from the movements as a date range needs (and as every balance
         // list did before).
@@ -246,10 +247,14 @@ int main(int argc, char **argv)
             balances->fetchAll();
             std::printf("statement from the %s: first rows %lld ms, all %d rows %lld ms\n", label, firstRows,
                         balances->recordCount(), timer.elapsed());
+            if (QLatin1String(label) == QLatin1String("movement sums"))
+                rangeFirstRowsMs = double(firstRows);
             balances->close();
         }
         // The anchor, read before and after the list in this run; the faster read counts.
         const double rawMs = std::min(rawBefore, rawAccountFetchMs(balances->transaction()));
+        bench::reportRatio("Bakiye Listesi tarih aralığıyla (hareket toplamları): ilk satırlar / ham cari okuma",
+                           rangeFirstRowsMs, rawMs, bench::Better::Lower, 5.0);
         bench::reportRatio("Bakiye Listesi (Tümü) ilk sayfa / ham cari okuma", firstPageMs, rawMs, bench::Better::Lower, 5.0);
     }
     bench::reportPeak("bench_reports");

@@ -115,7 +115,23 @@ int main(int argc, char **argv)
         while (read.fetch(row))
             rows.append(row);
     }
-    std::printf("reading the source accounts with their balances alone: %lld ms\n", timer.elapsed());
+    std::printf("reading the source accounts with their card balances alone: %lld ms\n", timer.elapsed());
+    timer.restart();
+    {
+        db::Database source;
+        source.setFileName(sourcePath);
+        source.open();
+        db::Transaction tr(&source);
+        db::Statement read(&tr, QStringLiteral("select k.ID, coalesce(t.BAKIYE, 0) from CARI_KART k left join "
+                                               "(select CARI_KART_ID, sum(BORC_TUTAR - ALACAK_TUTAR) as BAKIYE "
+                                               "from CARI_HAREKET group by CARI_KART_ID) t on t.CARI_KART_ID = k.ID"));
+        read.openCursor();
+        db::Row row;
+        int n = 0;
+        while (read.fetch(row))
+            ++n;
+        std::printf("reading the balances in one pass over the movements: %lld ms (%d accounts)\n", timer.elapsed(), n);
+    }
     const QString rawPath = data::CompanyFiles::pathForNew(folder, QStringLiteral("RAW"));
     QFile::copy(data::CompanyFiles::templatePath(folder), rawPath);
     db::Database raw;
@@ -146,7 +162,7 @@ int main(int argc, char **argv)
     tr.commit();
     const qint64 rawMs = timer.elapsed();
     std::printf("raw prepared INSERT of the same accounts and opening movements: %lld ms\n", rawMs);
-    std::printf("ratio transfer / raw: %.2f (goal: under 2.00)\n", rawMs > 0 ? double(transferMs) / double(rawMs) : 0.0);
+    bench::reportRatio("Devir, 100.000 cari: devir / ham INSERT", double(transferMs), double(rawMs), bench::Better::Lower, 1.5);
     std::printf("transfer: %.0f accounts/s\n", transferMs > 0 ? accounts * 1000.0 / transferMs : 0.0);
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
     bench::reportPeak("bench_transfer");

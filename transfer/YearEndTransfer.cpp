@@ -291,11 +291,14 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         QStringList names;
         for (const char *c : copied)
             names << QString::fromLatin1(c);
-        // The balance is the database's own TOPLAM_BAKIYE, debit total minus credit
-        // total worked out exactly in one pass over the account's movements (the two
-        // totals would take two). Accounts come in the order the source keeps them.
-        db::Statement read(in, QStringLiteral("select %1, TOPLAM_BAKIYE from CARI_KART")
-                                   .arg(names.join(QStringLiteral(", "))));
+        // The balance is debit minus credit of the account's movements, worked out
+        // exactly as the card's TOPLAM_BAKIYE does, but for every account in one pass
+        // over the movements instead of an index walk per account. Accounts come in the
+        // order the source keeps them.
+        db::Statement read(in, QStringLiteral("select k.%1, coalesce(t.BAKIYE, 0) from CARI_KART k left join "
+                                              "(select CARI_KART_ID, sum(BORC_TUTAR - ALACAK_TUTAR) as BAKIYE "
+                                              "from CARI_HAREKET group by CARI_KART_ID) t on t.CARI_KART_ID = k.ID")
+                                   .arg(names.join(QStringLiteral(", k."))));
         db::Statement insertAccount(out, QStringLiteral("insert into CARI_KART (%1) values (:%2) returning ID")
                                              .arg(names.join(QStringLiteral(", ")), names.join(QStringLiteral(", :"))));
         db::Statement insertMovement(out, QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, ISLEM_YERI, "
