@@ -4,7 +4,8 @@
 // random pause inside the transaction. It prints what it leaves behind per account
 // ("HESAP id borç alacak", "HAREKET count") and every refusal it met ("RET text").
 //
-//   multiuser_client DATABASE CLIENT COUNT [PASSWORD]
+//   multiuser_client DATABASE CLIENT COUNT [PASSWORD [ACCOUNTS [PAUSE_US]]]
+// (3 shared accounts and pauses of up to 3,000 microseconds unless given).
 #include "Database.h"
 #include "Dataset.h"
 #include "DbError.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kAccounts = 3;
 
 struct Kept
 {
@@ -37,17 +37,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "multiuser_client DATABASE CLIENT COUNT [PASSWORD]\n");
+        std::fprintf(stderr, "multiuser_client DATABASE CLIENT COUNT [PASSWORD [ACCOUNTS [PAUSE_US]]]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int client = QString::fromLatin1(argv[2]).toInt();
     const int count = QString::fromLatin1(argv[3]).toInt();
+    const int accounts = argc > 5 ? QString::fromLatin1(argv[5]).toInt() : 3;
+    const int pauseUs = argc > 6 ? QString::fromLatin1(argv[6]).toInt() : 3000;
     QRandomGenerator random(quint32(client) * 7919u + 17u);
 
     db::Database database;
     database.setFileName(path);
-    if (argc > 4)
+    if (argc > 4 && argv[4][0])
         database.setPassword(QString::fromLocal8Bit(argv[4]));
     QMap<qint64, Kept> kept; // this client's movements that stand, by key
     int refused = 0;
@@ -62,7 +64,8 @@ int main(int argc, char **argv)
         movements.open();
 
         auto pauseAndCommit = [&] {
-            QThread::usleep(random.bounded(3000));
+            if (pauseUs > 0)
+                QThread::usleep(random.bounded(pauseUs));
             tr.commitRetaining();
         };
         auto refuse = [&](const db::DbError &e) {
@@ -77,7 +80,7 @@ int main(int argc, char **argv)
         };
 
         for (int i = 0; i < count; ++i) {
-            const int account = 1 + (client + i) % kAccounts;
+            const int account = 1 + (client + i) % accounts;
             const bool debit = (i % 3) != 0;
             const db::Decimal amount(100 * (client + 1) + i + 1, 2);
             try {
@@ -128,7 +131,7 @@ int main(int argc, char **argv)
         std::printf("RET %s\n", e.what());
         return 1;
     }
-    for (int account = 1; account <= kAccounts; ++account) {
+    for (int account = 1; account <= accounts; ++account) {
         qint64 debit = 0, credit = 0;
         for (const Kept &k : std::as_const(kept))
             if (k.account == account)
