@@ -4,6 +4,7 @@
 // lower-case text finds, and the peak memory of the process.
 //   QT_QPA_PLATFORM=offscreen bench_accounts [accounts=100000]
 #include "AccountsPage.h"
+#include "HomePage.h"
 
 #include "AppPaths.h"
 #include "DataGrid.h"
@@ -61,6 +62,16 @@ int main(int argc, char **argv)
 
     TFrm_DataModule module;
     module.openCompany(path);
+    // As in the program: the main window reads the definitions and shows the home page
+    // (today's due movements) after sign-in, before the user opens the accounts page.
+    module.Tbl_Tanimlar->open();
+    {
+        HomePage home;
+        home.show();
+        home.pageShow(false);
+        bench::paintNow(&home);
+        home.pageLeave(false);
+    }
     AccountsPage page;
     page.resize(1280, 800);
     page.show();
@@ -72,7 +83,7 @@ int main(int argc, char **argv)
     const double firstRows = timer.nsecsElapsed() / 1e6;
     std::printf("first rows shown: %.1f ms (%d rows fetched)\n", firstRows, module.Tbl_Cari_Liste->fetchedCount());
     bench::reportRatio("Cari kartlar, 100.000 cari: ilk satırlar / ham ilk 1.000 satır", firstRows, rawFirst,
-                       bench::Better::Lower, 5.0);
+                       bench::Better::Lower, 3.0);
 
     timer.restart();
     QTableView *view = page.cxGrid1->bandView(grid::Band::Middle);
