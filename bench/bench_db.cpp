@@ -116,8 +116,30 @@ int main(int argc, char **argv)
         rawTr.commit();
     }
 
+    // A design weighed for the account totals: every movement also writes a row of
+    // its amounts to a narrow table (indexed by account) that readers would add to a
+    // consolidated base. Measured here on a third copy, in the same turns.
+    const QString deltaPath = dir.path() + QStringLiteral("/DELTA.FDB");
+    bench::createCompanyDatabase(deltaPath);
+    db::Database deltaDatabase;
+    deltaDatabase.setFileName(deltaPath);
+    deltaDatabase.open();
+    db::Transaction deltaTr(&deltaDatabase);
+    addAccounts(&deltaTr);
+    deltaTr.commitRetaining();
+    db::Query::exec(&deltaTr, QStringLiteral("create table CARI_TOPLAM_FARK (CARI_KART_ID integer not null, "
+                                             "BORC numeric(18,2) not null, ALACAK numeric(18,2) not null)"));
+    deltaTr.commitRetaining();
+    db::Query::exec(&deltaTr, QStringLiteral("create index IX_CARI_TOPLAM_FARK on CARI_TOPLAM_FARK (CARI_KART_ID)"));
+    db::Query::exec(&deltaTr, QStringLiteral("create trigger CARI_HAREKET_AI_FARK for CARI_HAREKET after insert position 30 as "
+                                             "begin insert into CARI_TOPLAM_FARK values (new.CARI_KART_ID, new.BORC_TUTAR, "
+                                             "new.ALACAK_TUTAR); end"));
+    deltaTr.commitRetaining();
+
     db::Query insert(&tr, insertSql);
     db::Query rawInsert(&rawTr, insertSql);
+    db::Query deltaInsert(&deltaTr, insertSql);
+    qint64 deltaNs = 0;
     const int slices = 40;
     qint64 oursNs = 0, rawNs = 0;
     double oursCpu = 0, rawCpu = 0;
@@ -134,14 +156,23 @@ int main(int argc, char **argv)
             (ours ? oursNs : rawNs) += timer.nsecsElapsed();
             (ours ? oursCpu : rawCpu) += cpuSeconds() - cpu;
         }
+        timer.start();
+        insertMovements(deltaInsert, first, last);
+        deltaTr.commitRetaining();
+        deltaNs += timer.nsecsElapsed();
     }
     const double oursRate = count / (oursNs / 1e9), rawRate = count / (rawNs / 1e9);
     std::printf("insert with triggers: %d movements in %.2f s = %.0f rows/s (%.2f s processor time)\n", count, oursNs / 1e9,
                 oursRate, oursCpu);
     std::printf("insert, movement triggers inactive: %d movements in %.2f s = %.0f rows/s (%.2f s processor time)\n", count,
                 rawNs / 1e9, rawRate, rawCpu);
+    std::printf("insert with a totals row per movement as well (a design weighed, not the program's): %.0f rows/s, "
+                "%.2f of the inactive-trigger rate\n",
+                count / (deltaNs / 1e9), (count / (deltaNs / 1e9)) / rawRate);
     rawTr.commit();
     rawDatabase.close();
+    deltaTr.commit();
+    deltaDatabase.close();
 
     db::Dataset ds(&tr);
     ds.setSelectSql(QStringLiteral("select cari_hareket.*, cari_kart.unvani from cari_hareket "

@@ -103,6 +103,15 @@ int main(int argc, char **argv)
     // The window shows the account's card above its movements: its four totals are
     // sums over the account's movements, worked out as the card is read.
     const double rawCard = bench::rawFetchMs(path, QStringLiteral("select * from CARI_KART where ID = :id"), 0, account1);
+    // The same four totals from one pass over the account's movements, and the card without them.
+    const double rawOnePass = bench::rawFetchMs(
+        path,
+        QStringLiteral("select sum(BORC_TUTAR), sum(ALACAK_TUTAR), sum(BORC_TUTAR - ALACAK_TUTAR) from CARI_HAREKET "
+                       "where CARI_KART_ID = :id"),
+        0, account1);
+    const double rawBareCard = bench::rawFetchMs(path, QStringLiteral("select ID, UNVANI, CARI_KODU, NOTLAR from CARI_KART where ID = :id"),
+                                                 0, account1);
+    std::printf("raw: the account's totals in one pass %.1f ms; its card without totals %.1f ms\n", rawOnePass, rawBareCard);
     std::printf("raw: account's first 1000 rows %.1f ms, all %d rows %.1f ms, its card %.1f ms; all movements' first "
                 "1000 rows %.1f ms, all %d rows %.1f ms\n",
                 rawAccountFirst, accountMovements, rawAccountAll, rawCard, rawAllFirst, allMovements, rawAllAll);
