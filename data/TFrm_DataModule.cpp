@@ -6,6 +6,34 @@ TFrm_DataModule *Frm_DataModule = nullptr;
 namespace {
 const QString kCariKart = QStringLiteral("CARI_KART");
 const QString kCariHareket = QStringLiteral("CARI_HAREKET");
+
+// CARI_KART's stored columns in their places, and the four totals after VERGI_NO.
+const char *const kCardColumnsBefore = "K.ID, K.CARI_KODU, K.UNVANI, K.OZEL_KOD, K.TEL_NO_1, K.TEL_NO_2, K.FAKS_NO, K.GSM_NO, "
+                                       "K.ADRES_1, K.ADRES_2, K.IL, K.ILCE, K.VERGI_DAIRESI, K.VERGI_NO";
+const char *const kCardColumnsAfter = "K.YETKILI, K.EMAIL, K.WEB, K.NOTLAR, K.OZEL_ALAN_1, K.OZEL_ALAN_2, K.OZEL_ALAN_3, "
+                                      "K.CARI_GRUP_ID, K.NOT_GOSTER";
+
+// The card with its totals left empty: read at once, whatever the account holds.
+QString cardWithoutTotalsSql()
+{
+    return QStringLiteral("select %1, cast(null as numeric(18,2)) as TOPLAM_BORC, cast(null as numeric(18,2)) as TOPLAM_ALACAK, "
+                          "cast(null as numeric(18,2)) as TOPLAM_BAKIYE, cast(null as varchar(1)) as BAKIYE_DURUM, %2 "
+                          "from CARI_KART K where K.ID = :ID")
+        .arg(QLatin1String(kCardColumnsBefore), QLatin1String(kCardColumnsAfter));
+}
+
+// The card with the totals the computed columns give, worked out in one pass over
+// the account's movements instead of one per total.
+QString cardWithTotalsSql()
+{
+    return QStringLiteral("select %1, T.BORC as TOPLAM_BORC, T.ALACAK as TOPLAM_ALACAK, T.BAKIYE as TOPLAM_BAKIYE, "
+                          "cast(case sign(T.BAKIYE) when 1 then 'B' when -1 then 'A' else 'K' end as varchar(1)) as BAKIYE_DURUM, %2 "
+                          "from CARI_KART K cross join (select cast(coalesce(sum(H.BORC_TUTAR), 0) as numeric(18,2)) as BORC, "
+                          "cast(coalesce(sum(H.ALACAK_TUTAR), 0) as numeric(18,2)) as ALACAK, "
+                          "cast(coalesce(sum(H.BORC_TUTAR - H.ALACAK_TUTAR), 0) as numeric(18,2)) as BAKIYE "
+                          "from CARI_HAREKET H where H.CARI_KART_ID = :ID) T where K.ID = :ID")
+        .arg(QLatin1String(kCardColumnsBefore), QLatin1String(kCardColumnsAfter));
+}
 } // namespace
 
 const QString TFrm_DataModule::kLatestMovementsSql =
@@ -73,6 +101,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     Tbl_Cari_Hareket->setGenerator(QStringLiteral("GEN_CARI_HAREKET_ID"));
     Tbl_Cari_Hareket_Cari = accountDataset("Tbl_Cari_Hareket_Cari", movement,
                                            QStringLiteral("SELECT * FROM CARI_KART\nWHERE\nID=:cari_kart_id"));
+    connect(Tbl_Cari_Hareket_Cari, &db::Dataset::afterOpen, this, &TFrm_DataModule::accountCardOpened);
     Tbl_Hareket_Detay = makeDataset("Tbl_Hareket_Detay", movement,
                                     QStringLiteral("select * from hareket_detay\nwhere cari_hareket_id=:id\nORDER BY ID"));
     Tbl_Hareket_Detay->setModifyTable(QStringLiteral("HAREKET_DETAY"));
@@ -174,6 +203,29 @@ void TFrm_DataModule::openCompany(const QString &fileName)
     IBDatabase->open();
 }
 
+void TFrm_DataModule::accountCardOpened()
+{
+    // Opened without its totals: the first time the window reads them after its first
+    // paint; any later full re-read brings them at once.
+    if (Tbl_Cari_Hareket_Cari->selectSql() != cardWithoutTotalsSql())
+        return;
+    if (m_cardTotalsDeferred) {
+        m_cardTotalsDeferred = false;
+        return;
+    }
+    readAccountTotals();
+}
+
+void TFrm_DataModule::readAccountTotals()
+{
+    db::Dataset *card = Tbl_Cari_Hareket_Cari;
+    m_cardTotalsDeferred = false;
+    if (!card->isActive() || card->isEmpty() || !db::values::isNull(card->value(QStringLiteral("TOPLAM_BORC"))))
+        return;
+    if (card->state() == db::DatasetState::Browse)
+        card->refresh();
+}
+
 void TFrm_DataModule::Para_Ondalik()
 {
     para_ondalik_format->setDecimals(Tbl_Tanimlar->field(QStringLiteral("para_ondalik")).asInteger());
@@ -188,8 +240,10 @@ void TFrm_DataModule::pointMovementsToAccount(const QVariant &accountId, const Q
 {
     Tbl_Cari_Hareket_Cari->close();
     Tbl_Cari_Hareket_Cari->setMasterSource(nullptr);
-    Tbl_Cari_Hareket_Cari->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    Tbl_Cari_Hareket_Cari->setSelectSql(cardWithoutTotalsSql());
+    Tbl_Cari_Hareket_Cari->setRefreshSql(cardWithTotalsSql());
     Tbl_Cari_Hareket_Cari->setParam(QStringLiteral("ID"), accountId);
+    m_cardTotalsDeferred = true;
     Tbl_Cari_Hareket_Cari->open();
 
     Tbl_Cari_Hareket->close();
@@ -208,6 +262,8 @@ void TFrm_DataModule::pointMovementsToLatest(const QString &latestSql)
     Tbl_Cari_Hareket->setSelectSql(latestSql);
     Tbl_Cari_Hareket->open();
     Tbl_Cari_Hareket_Cari->setSelectSql(QStringLiteral("SELECT * FROM CARI_KART \n WHERE \nID=:cari_kart_id "));
+    Tbl_Cari_Hareket_Cari->setRefreshSql(QStringLiteral("select * from CARI_KART where ID = :ID"));
+    m_cardTotalsDeferred = false;
     Tbl_Cari_Hareket_Cari->setMasterSource(Ds_Cari_Hareket);
     Tbl_Cari_Hareket_Cari->open();
 }

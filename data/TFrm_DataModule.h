@@ -26,7 +26,14 @@ public:
 
     // Turns Tbl_Cari_Hareket_Cari into one account and Tbl_Cari_Hareket into its
     // movements (selected by `movementSql`, which uses :id), in the order the master link needs.
+    // The card comes without its four totals, so that the account's movements show at
+    // once however many they are: the window reads them after its first paint
+    // (readAccountTotals). Every later read of the card (a refresh, a full re-read)
+    // brings them again, summed in one pass over the account's movements.
     void pointMovementsToAccount(const QVariant &accountId, const QString &movementSql);
+    // Fills the totals of the card pointMovementsToAccount opened without them; nothing
+    // when they are there already or no card is open.
+    void readAccountTotals();
     // The reverse: Tbl_Cari_Hareket without master on `latestSql`, the account following it.
     void pointMovementsToLatest(const QString &latestSql);
 
@@ -87,6 +94,9 @@ public:
 
 private:
     db::Dataset *makeDataset(const char *name, db::Transaction *transaction, const QString &sql);
+    void accountCardOpened();
+
+    bool m_cardTotalsDeferred = false;
     db::DataSource *makeSource(const char *name, db::Dataset *dataset);
 };
 

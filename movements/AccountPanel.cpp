@@ -102,8 +102,10 @@ void showAccountValues(db::Dataset *account, const AccountLabels &labels)
 {
     const bool has = account && account->isActive() && !account->isEmpty();
     auto text = [&](const char *field) { return has ? account->field(QString::fromLatin1(field)).asString() : QString(); };
+    // A total not read yet (the card shows before them) stays empty rather than a false 0,00.
     auto total = [&](const char *field) {
-        return has ? ui::formatNumber(account->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat) : QString();
+        const QVariant value = has ? account->value(QString::fromLatin1(field)) : QVariant();
+        return db::values::isNull(value) ? QString() : ui::formatNumber(account->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat);
     };
     labels.tel1->setText(text("TEL_NO_1"));
     labels.tel2->setText(text("TEL_NO_2"));

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -250,6 +251,9 @@ void TFrm_Cari_Hareket::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // The card came without its totals so that the movements show at once; they
+        // follow right after the first paint (a timer, not a posted call, lets it happen first).
+        QTimer::singleShot(1, this, [] { Frm_DataModule->readAccountTotals(); });
     }
 }
 

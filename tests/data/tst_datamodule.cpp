@@ -101,6 +101,53 @@ private Q_SLOTS:
         QCOMPARE(m_module->Tbl_Cari_Hareket_Cari->field(QStringLiteral("ID")).asInteger(), 2);
     }
 
+    // One account's card opens without its totals (they would delay its movements) and
+    // gets them, summed in one pass, equal to the computed columns: on request, on a
+    // refresh, on a full re-read; for an account without movements too.
+    void accountCardTotalsFollowItsMovements_data()
+    {
+        QTest::addColumn<int>("account");
+        QTest::newRow("debit balance") << 1;
+        QTest::newRow("credit balance") << 2;
+        QTest::newRow("no movements") << 3;
+    }
+    void accountCardTotalsFollowItsMovements()
+    {
+        QFETCH(int, account);
+        Query::exec(m_module->IBTransaction, QStringLiteral("insert into CARI_KART (ID, UNVANI, CARI_GRUP_ID) values (3, 'Boş', 1)"));
+        const QString sql = QStringLiteral("select cari_hareket.*, cari_kart.unvani from cari_hareket left outer join cari_kart "
+                                           "on (cari_hareket.cari_kart_id = cari_kart.id) where cari_hareket.cari_kart_id = :id "
+                                           "order by cari_hareket.id");
+        m_module->pointMovementsToAccount(account, sql);
+        Dataset *card = m_module->Tbl_Cari_Hareket_Cari;
+        QVERIFY(values::isNull(card->value(QStringLiteral("TOPLAM_BORC"))));
+        QCOMPARE(card->field(QStringLiteral("UNVANI")).asString(),
+                 scalar(QStringLiteral("select UNVANI from CARI_KART where ID = %1").arg(account)).toString());
+        const auto computed = [&] {
+            return values::toText(scalar(QStringLiteral("select TOPLAM_BORC || '/' || TOPLAM_ALACAK || '/' || TOPLAM_BAKIYE || '/' || "
+                                                        "BAKIYE_DURUM from CARI_KART where ID = %1").arg(account)));
+        };
+        const auto shown = [&] {
+            return QStringList{values::toText(card->value(QStringLiteral("TOPLAM_BORC"))),
+                               values::toText(card->value(QStringLiteral("TOPLAM_ALACAK"))),
+                               values::toText(card->value(QStringLiteral("TOPLAM_BAKIYE"))),
+                               card->field(QStringLiteral("BAKIYE_DURUM")).asString()}
+                .join(u'/');
+        };
+        m_module->readAccountTotals();
+        QCOMPARE(shown(), computed());
+        // A new movement: a refresh and a full re-read both bring the new sums.
+        Query::exec(m_module->IBTransaction,
+                    QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) "
+                                   "values (%1, current_date, 'A', 500, 'CH')").arg(account));
+        card->refresh();
+        QCOMPARE(shown(), computed());
+        card->fullRefresh();
+        QCOMPARE(shown(), computed());
+        QCOMPARE(card->field(QStringLiteral("BAKIYE_DURUM")).asString(), QStringLiteral("A"));
+        QCOMPARE(m_module->Tbl_Cari_Hareket->recordCount(), account == 1 ? 3 : account == 2 ? 2 : 1);
+    }
+
     // A stored slip line re-reads its movement, whose totals the database keeps.
     void storedLineRereadsItsMovement()
     {

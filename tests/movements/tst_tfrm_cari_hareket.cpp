@@ -114,7 +114,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Cari Hareket - Akın Ticaret"));
         QCOMPARE(w->accountPanel->lblUnvani->text(), QStringLiteral("Akın Ticaret"));
-        QCOMPARE(w->accountPanel->lblBorc->text(), QStringLiteral("120,00 "));
+        // The totals follow right after the first paint.
+        QTRY_COMPARE(w->accountPanel->lblBorc->text(), QStringLiteral("120,00 "));
         QCOMPARE(w->accountPanel->lblAlacak->text(), QStringLiteral("30,00 "));
         QCOMPARE(w->accountPanel->lblBakiyeDurum->text(), QStringLiteral("BİZE BORÇLU"));
         grid::DataGrid *g = w->cxGrid1DBBandedTableView1;
