@@ -141,6 +141,8 @@ void addAccountRows(QGridLayout *phones, QGridLayout *totals, const AccountLabel
 
 void showAccountHeader(QLabel *title, QLabel *address1, QLabel *address2, const AccountLabels &labels)
 {
+    // A card opened without its totals (the account movement window's) gets them now.
+    Frm_DataModule->readAccountTotals();
     const bool has = hasRow(account());
     auto text = [&](const char *field) {
         return has ? account()->field(QString::fromLatin1(field)).asString() : QString();

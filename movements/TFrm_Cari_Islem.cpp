@@ -633,8 +633,6 @@ bool TFrm_Cari_Islem::commitOpenEditors()
 
 void TFrm_Cari_Islem::FormShow()
 {
-    // Opened over a card whose totals are still to come: they are read now.
-    Frm_DataModule->readAccountTotals();
     movements::entry::showCustomCaptions(Label11, Label14, Label13);
     movements::entry::loadRecentLists(kRecent, [this](int list) { return recentEditor(list); });
     loadRecord();

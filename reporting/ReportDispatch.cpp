@@ -159,6 +159,8 @@ void movementReport(MovementMenu menu, const QString &entry, QWidget *parent)
         opened.openSlipLines(dm()->Ds_Cari_Hareket, stockStatementSlipLinesSql());
     if (!loadFor(module, file, output, parent))
         return;
+    // The card's totals, when the window has not read them yet.
+    dm()->readAccountTotals();
     module->bind(QStringLiteral("Fr_Rapor_Ust"), dm()->Ds_Cari_Hareket_Cari);
     module->bind(QStringLiteral("Fr_Rapor_Alt"), dm()->Ds_Cari_Hareket);
     if (stock)

@@ -233,6 +233,7 @@ private:
     void pointMovements(int account, int movement)
     {
         dm()->pointMovementsToAccount(account, kWindowMovements);
+        dm()->readAccountTotals(); // as the window does right after showing
         QVERIFY(dm()->Tbl_Cari_Hareket->locate(QStringLiteral("ID"), movement));
     }
 
