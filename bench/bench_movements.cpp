@@ -5,6 +5,7 @@
 // memory of the process after each part, each measure against the raw
 // database operation the screen needs (bench/run gathers those rows).
 //   QT_QPA_PLATFORM=offscreen bench_movements [account movements=100000] [all movements=1000000] [accounts=100000]
+#include "AccountPanel.h"
 #include "AccountsPage.h"
 #include "HomePage.h"
 #include "AppPaths.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -149,6 +151,14 @@ int main(int argc, char **argv)
         bench::reportRatio("Cari hareket penceresi: ilk görüntü / ham kart okuma + ilk 1.000 satır", firstPaint,
                            rawCard + rawAccountFirst, bench::Better::Lower, 5.0);
 
+        // The card's totals follow right after the first paint; the user scrolls after that.
+        const double totalsFrom = timer.nsecsElapsed() / 1e6;
+        QElapsedTimer wait;
+        wait.start();
+        while (window.accountPanel->lblBorc->text().isEmpty() && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("totals on the card %.1f ms after the first paint (%s)\n", timer.nsecsElapsed() / 1e6 - totalsFrom,
+                    qPrintable(window.accountPanel->lblBorc->text()));
         timer.restart();
         scrollToEnd(grid);
         const double scrolled = timer.nsecsElapsed() / 1e6;
