@@ -4,7 +4,7 @@
 // lower-case text finds, and the peak memory of the process.
 //   QT_QPA_PLATFORM=offscreen bench_accounts [accounts=100000]
 #include "AccountsPage.h"
-#include "HomePage.h"
+#include "SessionStart.h"
 
 #include "AppPaths.h"
 #include "DataGrid.h"
@@ -62,16 +62,7 @@ int main(int argc, char **argv)
 
     TFrm_DataModule module;
     module.openCompany(path);
-    // As in the program: the main window reads the definitions and shows the home page
-    // (today's due movements) after sign-in, before the user opens the accounts page.
-    module.Tbl_Tanimlar->open();
-    {
-        HomePage home;
-        home.show();
-        home.pageShow(false);
-        bench::paintNow(&home);
-        home.pageLeave(false);
-    }
+    bench::startSessionAsAfterSignIn(module);
     AccountsPage page;
     page.resize(1280, 800);
     page.show();

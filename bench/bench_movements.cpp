@@ -7,7 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_movements [account movements=100000] [all movements=1000000] [accounts=100000]
 #include "AccountPanel.h"
 #include "AccountsPage.h"
-#include "HomePage.h"
+#include "SessionStart.h"
 #include "AppPaths.h"
 #include "BandView.h"
 #include "BenchSupport.h"
@@ -121,16 +121,7 @@ int main(int argc, char **argv)
 
     TFrm_DataModule module;
     module.openCompany(path);
-    module.Tbl_Tanimlar->open();
-    // As in the program: after sign-in the main window shows the home page (today's due
-    // movements) before the user opens an account, so windows are not the process's first.
-    {
-        HomePage home;
-        home.show();
-        home.pageShow(false);
-        bench::paintNow(&home);
-        home.pageLeave(false);
-    }
+    bench::startSessionAsAfterSignIn(module);
     TFrm_Cari_Hareket::shiftHeld = [] { return true; };
 
     {
