@@ -116,22 +116,6 @@ int main(int argc, char **argv)
             rows.append(row);
     }
     std::printf("reading the source accounts with their card balances alone: %lld ms\n", timer.elapsed());
-    timer.restart();
-    {
-        db::Database source;
-        source.setFileName(sourcePath);
-        source.open();
-        db::Transaction tr(&source);
-        db::Statement read(&tr, QStringLiteral("select k.ID, coalesce(t.BAKIYE, 0) from CARI_KART k left join "
-                                               "(select CARI_KART_ID, sum(BORC_TUTAR - ALACAK_TUTAR) as BAKIYE "
-                                               "from CARI_HAREKET group by CARI_KART_ID) t on t.CARI_KART_ID = k.ID"));
-        read.openCursor();
-        db::Row row;
-        int n = 0;
-        while (read.fetch(row))
-            ++n;
-        std::printf("reading the balances in one pass over the movements: %lld ms (%d accounts)\n", timer.elapsed(), n);
-    }
     const QString rawPath = data::CompanyFiles::pathForNew(folder, QStringLiteral("RAW"));
     QFile::copy(data::CompanyFiles::templatePath(folder), rawPath);
     db::Database raw;

@@ -134,12 +134,6 @@ void dropQuietly(const QString &database, const QString &password)
     }
 }
 
-BackupError::BackupError(const QString &sentence, const QString &detail)
-    : std::runtime_error((detail.isEmpty() ? sentence : sentence + u'\n' + detail).toStdString()), sentence(sentence),
-      detail(detail)
-{
-}
-
 QString backupFileName(const QString &companyCode, const QDateTime &moment)
 {
     QString code = companyCode.trimmed();

@@ -5,6 +5,8 @@
 // the connection, so the file is always on this computer. The password goes
 // to gbak through its environment, never on its command line.
 
+#include "ExplainedError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,12 +17,10 @@ namespace data {
 
 // A backup or restore that failed or was stopped: a Turkish sentence and
 // gbak's own words as detail. Nothing is left behind by either.
-class BackupError : public std::runtime_error
+class BackupError : public ExplainedError
 {
 public:
-    BackupError(const QString &sentence, const QString &detail);
-    QString sentence;
-    QString detail;
+    using ExplainedError::ExplainedError;
 };
 
 struct BackupProgress

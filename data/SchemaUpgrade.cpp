@@ -184,12 +184,6 @@ QString schemaTooNewMessage(int databaseVersion, int programVersion)
         .arg(programVersion);
 }
 
-SchemaError::SchemaError(const QString &sentence, const QString &detail)
-    : std::runtime_error((detail.isEmpty() ? sentence : sentence + u'\n' + detail).toStdString()), sentence(sentence),
-      detail(detail)
-{
-}
-
 SchemaTooNew::SchemaTooNew(int databaseVersion, int programVersion)
     : SchemaError(schemaTooNewMessage(databaseVersion, programVersion), QString()), databaseVersion(databaseVersion),
       programVersion(programVersion)

@@ -13,6 +13,8 @@
 // (a column as TABLE.COLUMN; stored-column: one that is not computed). A
 // guard holds for the statements up to the next guard line.
 
+#include "ExplainedError.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -51,12 +53,10 @@ QString schemaTooNewMessage(int databaseVersion, int programVersion);
 
 // A step that failed, or a database the program cannot use: a Turkish
 // sentence, and the database's own text as detail.
-class SchemaError : public std::runtime_error
+class SchemaError : public ExplainedError
 {
 public:
-    SchemaError(const QString &sentence, const QString &detail);
-    QString sentence;
-    QString detail;
+    using ExplainedError::ExplainedError;
 };
 
 // A database newer than the program.

@@ -104,8 +104,10 @@ void showAccountValues(db::Dataset *account, const AccountLabels &labels)
     auto text = [&](const char *field) { return has ? account->field(QString::fromLatin1(field)).asString() : QString(); };
     // A total not read yet (the card shows before them) stays empty rather than a false 0,00.
     auto total = [&](const char *field) {
-        const QVariant value = has ? account->value(QString::fromLatin1(field)) : QVariant();
-        return db::values::isNull(value) ? QString() : ui::formatNumber(account->field(QString::fromLatin1(field)).asDecimal(), kTotalFormat);
+        if (!has)
+            return QString();
+        const db::Field value = account->field(QString::fromLatin1(field));
+        return value.isNull() ? QString() : ui::formatNumber(value.asDecimal(), kTotalFormat);
     };
     labels.tel1->setText(text("TEL_NO_1"));
     labels.tel2->setText(text("TEL_NO_2"));

@@ -178,11 +178,7 @@ int runMaintenance(const MaintenanceRequest &r)
         if (!r.restoreFile.isEmpty())
             print(restoreCompanyFrom(folder, password, r.restoreFile, r.restoreCode));
         return 0;
-    } catch (const data::SchemaError &e) {
-        err << e.sentence << '\n';
-        if (!e.detail.isEmpty())
-            err << e.detail << '\n';
-    } catch (const data::BackupError &e) {
+    } catch (const data::ExplainedError &e) {
         err << e.sentence << '\n';
         if (!e.detail.isEmpty())
             err << e.detail << '\n';
