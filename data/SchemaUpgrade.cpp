@@ -231,7 +231,7 @@ QStringList upgradeSchema(db::Database &database, SchemaKind kind, const StepPro
             }
             for (const GuardedStatement &s : guardedStatements(step.script))
                 if (guardHolds(&tr, s.guard))
-                    db::Query::exec(&tr, s.sql);
+                    tr.executeImmediate(s.sql);
             db::Query::exec(&tr,
                             QStringLiteral("insert into SEMA_SURUMU (SURUM, ADIM, PROGRAM) values (:V, :ADIM, :PROGRAM)"),
                             {{QStringLiteral("V"), step.version},

@@ -63,6 +63,16 @@ ITransaction *Transaction::handle()
     return m_handle;
 }
 
+void Transaction::executeImmediate(const QString &sql)
+{
+    ITransaction *tra = handle();
+    fb::guarded([&] {
+        fb::Status st;
+        m_database->attachment()->execute(&st, tra, 0, sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    });
+    m_pendingWrites = true;
+}
+
 void Transaction::commitRetaining()
 {
     if (!m_handle)

@@ -61,6 +61,11 @@ public:
     // The running transaction, started if needed.
     Firebird::ITransaction *handle();
 
+    // Runs one statement that returns no rows, its text as it stands: nothing in it
+    // is taken for a parameter name, so a trigger or procedure body keeps its
+    // `:VARIABLE` references.
+    void executeImmediate(const QString &sql);
+
 Q_SIGNALS:
     // Before a hard end: open cursors of this transaction stop being readable.
     void aboutToEnd();

@@ -148,6 +148,17 @@ private Q_SLOTS:
             "insert into CARI_HAREKET (CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (1, '2026-01-02', 'B', 100.25, 'CH'); "
             "insert into CARI_HAREKET (CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (1, '2026-01-03', 'A', 40, 'CH'); "
             "insert into CARI_HAREKET (CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) values (2, '2026-01-04', 'A', 7.5, 'CH'); "
+            // Papers written before the portfolio: a received cheque, an own note, an
+            // endorsed cheque given on and a cash payment (neither of the last two a paper).
+            "insert into CARI_KART (ID, UNVANI, CARI_KODU) values (4, 'Dört', 'D1'); "
+            "insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, VADE_TARIHI, ISLEM_YERI) "
+            "  values (4, '2026-01-05', 'ÇEK', 'C-1', 'A', 250, '2026-03-01', 'CH'); "
+            "insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, KENDI_CIRO, ISLEM_YERI) "
+            "  values (4, '2026-01-06', 'SENET', 'S-1', 'B', 80, 'KENDİ', 'CH'); "
+            "insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, BORC_ALACAK, TUTAR, KENDI_CIRO, ISLEM_YERI) "
+            "  values (4, '2026-01-07', 'ÇEK', 'B', 30, 'CİRO', 'CH'); "
+            "insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI) "
+            "  values (4, '2026-01-08', 'NAKİT', 'A', 10, 'CH'); "
             "end"));
         QCOMPARE(values::toText(old.scalar(QStringLiteral("select TOPLAM_BORC from CARI_KART where ID = 1"))), QStringLiteral("100.25"));
         const QStringList applied = data::upgradeSchema(old.database, data::SchemaKind::Company);
@@ -168,7 +179,17 @@ private Q_SLOTS:
         QCOMPARE(old.scalar(QStringLiteral("select list(ID || ':' || TOPLAM_BORC || ':' || TOPLAM_ALACAK || ':' || "
                                            "TOPLAM_BAKIYE || ':' || BAKIYE_DURUM, ' ') from (select * from CARI_KART order by ID)"))
                      .toString(),
-                 QStringLiteral("1:100.25:40.00:60.25:B 2:0.00:7.50:-7.50:A 3:0.00:0.00:0.00:K"));
+                 QStringLiteral("1:100.25:40.00:60.25:B 2:0.00:7.50:-7.50:A 3:0.00:0.00:0.00:K 4:110.00:260.00:-150.00:A"));
+        // The papers among the old movements are in the portfolio, each with its first history row.
+        QCOMPARE(old.scalar(QStringLiteral("select list(TURU || ':' || YONU || ':' || SERI_NO || ':' || DURUM || ':' || TUTAR || ':' || "
+                                           "coalesce(BORCLU, '-') || ':' || coalesce(VADE_TARIHI, '-'), ' ') "
+                                           "from (select * from CEK_SENET order by ID)"))
+                     .toString(),
+                 QStringLiteral("ÇEK:A:C-1:Portföyde:250.00:Dört:2026-03-01 SENET:V:S-1:Verildi:80.00:-:-"));
+        QCOMPARE(old.scalar(QStringLiteral("select list(H.ISLEM || ':' || H.DURUM, ' ') from (select * from CEK_SENET_HAREKET "
+                                           "order by CEK_SENET_ID) H"))
+                     .toString(),
+                 QStringLiteral("Alındı:Portföyde Verildi:Verildi"));
         old.exec(QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR, ISLEM_YERI) "
                                 "values (3, '2026-02-01', 'B', 5, 'CH')"));
         QCOMPARE(old.scalar(QStringLiteral("select BAKIYE_DURUM from CARI_KART where ID = 3")).toString(), QStringLiteral("B"));
