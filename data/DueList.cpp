@@ -8,8 +8,13 @@
 namespace data {
 namespace {
 
+// A paper's movement shows where the paper stands: the movement it came from,
+// or one a portfolio action wrote (an endorsement on the supplier).
 const QString kSelect = QStringLiteral("SELECT CARI_HAREKET.*,\n"
-                                       " cari_kart.cari_kodu, cari_kart.unvani, cari_kart.tel_no_1,cari_kart.GSM_NO \n");
+                                       " cari_kart.cari_kodu, cari_kart.unvani, cari_kart.tel_no_1,cari_kart.GSM_NO, \n"
+                                       " coalesce((select C.DURUM from CEK_SENET C where C.CARI_HAREKET_ID = CARI_HAREKET.ID),\n"
+                                       "   (select first 1 C.DURUM from CEK_SENET_HAREKET S join CEK_SENET C on C.ID = S.CEK_SENET_ID\n"
+                                       "     where S.CARI_HAREKET_ID = CARI_HAREKET.ID)) as CEK_SENET_DURUMU \n");
 const QString kJoin = QStringLiteral("LEFT join cari_kart on (cari_hareket.cari_kart_id = cari_kart.id) \n");
 
 QVariant dateOrNull(const std::optional<QDate> &date)

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "Portfolio.h"
+
 #include "Database.h"
 #include "DbError.h"
 #include "Decimal.h"
@@ -1152,6 +1154,88 @@ qint64 insertReturningKey(db::Query &query)
 
 } // namespace
 
+namespace {
+
+// The papers the movements made all start in the portfolio (or given, our
+// own). A lived-in company has them everywhere: most older ones collected
+// through the bank, some endorsed to suppliers, a few bounced or handed back;
+// those due soon partly at the bank; our own past their due date paid. Chosen
+// by the paper's key, so the same data gives the same states.
+// Returns how many papers moved on; `movementsWritten` gets the movements their actions wrote.
+int spreadPaperStates(db::Database &database, const QDate &today, const std::vector<qint64> &suppliers, int &movementsWritten)
+{
+    using portfolio::Action;
+    struct Step
+    {
+        qint64 paper;
+        QVector<Action> actions;
+    };
+    std::vector<Step> steps;
+    {
+        db::Transaction tr(&database);
+        db::Query q(&tr, QStringLiteral("select ID, YONU, VADE_TARIHI from CEK_SENET order by ID"));
+        for (bool row = q.open(); row; row = q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const QDate due = q.value(2).toDate();
+            const int pick = int(id % 20);
+            QVector<Action> actions;
+            if (q.value(1).toString() == QLatin1String("V")) {
+                if (due.isValid() && due < today)
+                    actions = {Action::Pay};
+            } else if (due.isValid() && due < today.addDays(-20)) {
+                if (pick < 11)
+                    actions = {Action::ToBankForCollection, Action::Collect};
+                else if (pick < 15)
+                    actions = {Action::Endorse};
+                else if (pick == 15)
+                    actions = {Action::ToBankForCollection, Action::Bounce};
+                else if (pick == 16)
+                    actions = {Action::Endorse, Action::Bounce, Action::ReturnToCustomer};
+                else if (pick == 17)
+                    actions = {Action::ReturnToCustomer};
+                else
+                    actions = {Action::Collect};
+            } else if (due.isValid() && due < today.addDays(90)) {
+                if (pick < 7)
+                    actions = {Action::ToBankForCollection};
+                else if (pick < 9)
+                    actions = {Action::ToBankAsSecurity};
+                else if (pick < 12)
+                    actions = {Action::Endorse};
+            }
+            if (!actions.isEmpty())
+                steps.push_back({id, actions});
+        }
+        q.close();
+        tr.commit();
+    }
+    const char *const banks[] = {"Ziraat Bankası", "İş Bankası", "Garanti BBVA", "Akbank"};
+    int moved = 0;
+    for (const Step &step : steps) {
+        const QDate due = today;
+        for (Action action : step.actions) {
+            portfolio::ActionRequest r;
+            r.action = action;
+            r.papers = {step.paper};
+            r.date = due;
+            r.user = QStringLiteral("yonetici");
+            r.moment = QDateTime(today, QTime(12, 0));
+            r.bank = u8(banks[step.paper % 4]);
+            if (!suppliers.empty())
+                r.accountId = suppliers[size_t(step.paper) % suppliers.size()];
+            try {
+                movementsWritten += int(portfolio::apply(database, r).movements.size());
+            } catch (const portfolio::ActionRefused &) {
+                break; // e.g. a paper endorsed back to the customer it came from: it stays where it is
+            }
+        }
+        ++moved;
+    }
+    return moved;
+}
+
+} // namespace
+
 DemoSummary fillDemoData(db::Database &companyDatabase, const QDate &today, quint32 seed)
 {
     db::Transaction tr(&companyDatabase);
@@ -1301,6 +1385,14 @@ DemoSummary fillDemoData(db::Database &companyDatabase, const QDate &today, quin
     summary.movements = int(plan.movements.size());
 
     tr.commit();
+
+    std::vector<qint64> suppliers;
+    for (const Account &a : plan.accounts)
+        if (a.seed->role == Role::Supplier)
+            suppliers.push_back(a.id);
+    int written = 0;
+    summary.papersMoved = spreadPaperStates(companyDatabase, today, suppliers, written);
+    summary.movements += written;
     return summary;
 }
 

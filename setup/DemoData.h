@@ -20,6 +20,7 @@ struct DemoSummary
     int movements = 0;  // every CARI_HAREKET row, invoices included
     int invoices = 0;   // movements with ISLEM_YERI 'F' and lines in HAREKET_DETAY
     int stockCards = 0;
+    int papersMoved = 0; // cheques and notes moved on from the portfolio (collected, endorsed, ...)
 };
 
 // Fills an empty company database (one made from the template) in one

@@ -1,5 +1,7 @@
 #include "HomePage.h"
 
+#include "TFrm_Cek_Senet_Portfoy.h"
+
 #include "ColumnSamples.h"
 #include "CommandBar.h"
 #include "DataGrid.h"
@@ -56,6 +58,9 @@ QVector<grid::Column> dueColumns()
         columns[i].readOnly = true;
     for (int n = 1; n <= 3; ++n)
         columns << grid::Column(QStringLiteral("OZEL_KOD_%1").arg(n), QStringLiteral("Özel Alan %1").arg(n), 85);
+    grid::Column paperState(QStringLiteral("CEK_SENET_DURUMU"), QStringLiteral("Çek/Senet Durumu"), 95);
+    paperState.readOnly = true; // kept by the portfolio
+    columns.insert(7, paperState);
     grid::Column documentNo(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), 100);
     documentNo.typicalText = data::samples::kDocumentNo;
     columns << documentNo;
@@ -141,7 +146,8 @@ QWidget *HomePage::buildDuePanel()
                            button(QStringLiteral("Kayıt Ara"), "btnKayitAra", &HomePage::KayitAraClick, true),
                            button(QStringLiteral("Yazdır"), "btnYazdir", &HomePage::YazdirClick),
                            button(QStringLiteral("Excel'e Aktar"), "btnExceleAktar", &HomePage::ExceleAktarClick),
-                           button(QStringLiteral("Vade Sorgula"), "btnVadeSorgula", &HomePage::VadeSorgulaClick)})
+                           button(QStringLiteral("Vade Sorgula"), "btnVadeSorgula", &HomePage::VadeSorgulaClick),
+                           button(QStringLiteral("Çek / Senet"), "btnCekSenet", &HomePage::CekSenetClick)})
         bar->addWidget(b);
 
     cxGrid1 = new grid::DataGrid;
@@ -233,6 +239,18 @@ void HomePage::CariIslemeGitClick()
     dueList()->fullRefresh();
     if (recNo > 0)
         dueList()->setRecNo(recNo);
+}
+
+void HomePage::CekSenetClick()
+{
+    if (!cxGrid1->postEdits())
+        return;
+    // The papers due on the focused row's day, or today's.
+    QDate day = QDate::currentDate();
+    if (dueList()->isActive() && !dueList()->isEmpty() && dueList()->value(QStringLiteral("VADE_TARIHI")).toDate().isValid())
+        day = dueList()->value(QStringLiteral("VADE_TARIHI")).toDate();
+    portfolio::openPortfolio(this, day);
+    dueList()->fullRefresh();
 }
 
 void HomePage::KayitAraClick()

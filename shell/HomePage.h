@@ -42,6 +42,7 @@ public Q_SLOTS:
     void YazdirClick();
     void ExceleAktarClick();
     void VadeSorgulaClick();
+    void CekSenetClick(); // the portfolio, on the papers due that day
 
 private:
     QWidget *buildDuePanel();

@@ -28,6 +28,7 @@ public:
         CmdDefinitions = 10,
         CmdBackup = 11,
         CmdRestore = 12,
+        CmdPortfolio = 13,
     };
 
     explicit NavigationTree(QWidget *parent = nullptr);

@@ -215,6 +215,21 @@ void drawProgram(QPainter &p)
     p.drawEllipse(QPointF(17.5, 17.5), 2.2, 2.2);
 }
 
+// A cheque: a slip with the amount box and the signature line.
+void drawPaper(QPainter &p)
+{
+    p.setPen(outline(colour::darkYellow, 1.2));
+    p.setBrush(QColor(0xfb, 0xf1, 0xd0));
+    p.drawRoundedRect(QRectF(1.5, 5.5, 21, 13), 1.5, 1.5);
+    p.setPen(outline(colour::slate, 1.2));
+    p.drawLine(QPointF(4, 9.5), QPointF(12, 9.5));
+    p.drawLine(QPointF(4, 12.5), QPointF(10, 12.5));
+    p.setBrush(colour::paper);
+    p.drawRect(QRectF(14, 8, 6, 4));
+    p.setPen(outline(colour::navy, 1.3));
+    p.drawLine(QPointF(12.5, 16), QPointF(20, 15));
+}
+
 void drawGear(QPainter &p)
 {
     p.setPen(Qt::NoPen);
@@ -376,19 +391,20 @@ QIcon ShellIcons::treeNode(int index)
     case 0: return program();
     case 1: return accounts();
     case 2: return movements();
-    case 3: return painted(drawGear);
-    case 4: return painted(drawCompany);
-    case 5: return painted(drawUsers);
-    case 6: return painted(drawDefinitions);
-    case 7: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
-    case 8: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
-    case 9: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
-    case 10: return painted(drawGlobe);
-    case 11: return painted(drawMail);
-    case 12: return painted(drawHelpRequest);
-    case 13: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
-    case 14: return painted(drawFolder);
-    case 15: return exitDoor();
+    case 3: return painted(drawPaper);
+    case 4: return painted(drawGear);
+    case 5: return painted(drawCompany);
+    case 6: return painted(drawUsers);
+    case 7: return painted(drawDefinitions);
+    case 8: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
+    case 9: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
+    case 10: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
+    case 11: return painted(drawGlobe);
+    case 12: return painted(drawMail);
+    case 13: return painted(drawHelpRequest);
+    case 14: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
+    case 15: return painted(drawFolder);
+    case 16: return exitDoor();
     default: return QIcon();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of the main window: the large bar buttons, the fourteen tree
-// node icons (numbered in node order) and the program icon. They are drawn
+// The pictures of the main window: the large bar buttons, the tree node
+// icons (numbered in node order) and the program icon. They are drawn
 // with QPainter on a 24 x 24 grid and scaled to whatever size is asked for,
 // so they stay sharp at 16, 24 or 48 pixels and need no image files.
 
@@ -9,7 +9,7 @@
 class ShellIcons
 {
 public:
-    static constexpr int kTreeNodeCount = 16;
+    static constexpr int kTreeNodeCount = 17;
 
     static QIcon home();
     static QIcon accounts();

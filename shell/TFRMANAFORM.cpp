@@ -15,6 +15,7 @@
 #include "Shell.h"
 #include "ShellIcons.h"
 #include "ShellWindows.h"
+#include "TFrm_Cek_Senet_Portfoy.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
 #include "WorkArea.h"
@@ -55,6 +56,11 @@ TFRMANAFORM::TFRMANAFORM(QWidget *parent) : QMainWindow(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 
     buildButtonBar();
+    // The portfolio opens an account's movements as the accounts page does.
+    portfolio::TFrm_Cek_Senet_Portfoy::openAccountMovements = [](const QVariant &accountId, QWidget *parent) {
+        Frm_DataModule->pointMovementsToAccount(accountId, AccountsPage::kAccountMovementsSql);
+        ShellWindows::open(ShellWindows::accountMovements, parent);
+    };
 
     cxPageControl1 = new QStackedWidget(this);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
@@ -327,6 +333,9 @@ void TFRMANAFORM::runCommand(int command)
         break;
     case NavigationTree::CmdMovements:
         dxBarLargeButton5Click();
+        break;
+    case NavigationTree::CmdPortfolio:
+        portfolio::openPortfolio(this);
         break;
     case NavigationTree::CmdCompanies:
         if (checkAdministrator())

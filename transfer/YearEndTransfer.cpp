@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <iterator>
@@ -141,6 +142,85 @@ int companyIdByCode(TFrm_DataModule &module, const QString &code)
                             "Firma kodlarını Firma Bilgisi penceresinde ayırın.").arg(wanted));
     return ids.first();
 }
+
+namespace {
+
+// The papers still open in the old year (in hand, at the bank, our own not yet
+// paid) go on in the new one with their state and due date. Each gets a movement
+// without balance effect (side '-': the carried balance holds its amount already)
+// so that the due page finds it, and a first history row "Devir".
+int carryOpenPapers(db::Transaction *in, db::Transaction *out, const QHash<qint64, QVariant> &newAccountIds, const QDate &day)
+{
+    db::Statement read(in, QStringLiteral("select TURU, YONU, SERI_NO, BORCLU, BANKA, SUBE, HESAP_NO, VADE_TARIHI, TUTAR, "
+                                          "CARI_KART_ID, DURUM, DURUM_TARIHI, BULUNDUGU_YER from CEK_SENET "
+                                          "where DURUM in ('Portföyde', 'Tahsilde', 'Teminatta', 'Verildi') "
+                                          "order by VADE_TARIHI, ID"));
+    db::Statement movement(out, QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, "
+                                               "BORC_ALACAK, TUTAR, ISLEM_YERI, VADE_TARIHI, BANKA, SUBE, HESAP_NO, HESAP_SAHIBI, "
+                                               "KENDI_CIRO) values (:CARI, :TARIH, :ACIKLAMA, :TURU, :NO, '-', :TUTAR, 'CS', "
+                                               ":VADE, :BANKA, :SUBE, :HESAP_NO, :BORCLU, :KENDI) returning ID"));
+    db::Statement paper(out, QStringLiteral("insert into CEK_SENET (TURU, YONU, SERI_NO, BORCLU, BANKA, SUBE, HESAP_NO, "
+                                            "VADE_TARIHI, TUTAR, CARI_KART_ID, CARI_HAREKET_ID, DURUM, DURUM_TARIHI, "
+                                            "BULUNDUGU_YER) values (:TURU, :YONU, :NO, :BORCLU, :BANKA, :SUBE, :HESAP_NO, :VADE, "
+                                            ":TUTAR, :CARI, :HAREKET, :DURUM, :DURUM_TARIHI, :YER) returning ID"));
+    db::Statement history(out, QStringLiteral("insert into CEK_SENET_HAREKET (CEK_SENET_ID, TARIH, ISLEM, DURUM, CARI_KART_ID, "
+                                              "CARI_HAREKET_ID, KULLANICI) values (:ID, :TARIH, 'Devir', :DURUM, :CARI, "
+                                              ":HAREKET, CURRENT_USER)"));
+    int carried = 0;
+    read.openCursor();
+    db::Row row;
+    while (read.fetch(row)) {
+        const QString kind = row.value(0).toString();
+        const QString number = row.value(2).toString();
+        const QString state = row.value(10).toString();
+        const QVariant account = newAccountIds.value(row.value(9).toLongLong());
+        QVariant movementId;
+        if (!account.isNull()) {
+            movement.setParam(QStringLiteral("CARI"), account);
+            movement.setParam(QStringLiteral("TARIH"), day);
+            movement.setParam(QStringLiteral("ACIKLAMA"),
+                              QStringLiteral("Devreden %1 %2 (%3)").arg(kind, number, state).simplified().left(250));
+            movement.setParam(QStringLiteral("TURU"), kind);
+            movement.setParam(QStringLiteral("NO"), row.value(2));
+            movement.setParam(QStringLiteral("TUTAR"), row.value(8));
+            movement.setParam(QStringLiteral("VADE"), row.value(7));
+            movement.setParam(QStringLiteral("BANKA"), row.value(4));
+            movement.setParam(QStringLiteral("SUBE"), row.value(5));
+            movement.setParam(QStringLiteral("HESAP_NO"), row.value(6));
+            movement.setParam(QStringLiteral("BORCLU"), row.value(3));
+            movement.setParam(QStringLiteral("KENDI"),
+                              row.value(1).toString() == QLatin1String("V") ? QVariant(QStringLiteral("KENDİ")) : QVariant());
+            movement.execute();
+            movementId = movement.result().value(0);
+        }
+        paper.setParam(QStringLiteral("TURU"), kind);
+        paper.setParam(QStringLiteral("YONU"), row.value(1));
+        paper.setParam(QStringLiteral("NO"), row.value(2));
+        paper.setParam(QStringLiteral("BORCLU"), row.value(3));
+        paper.setParam(QStringLiteral("BANKA"), row.value(4));
+        paper.setParam(QStringLiteral("SUBE"), row.value(5));
+        paper.setParam(QStringLiteral("HESAP_NO"), row.value(6));
+        paper.setParam(QStringLiteral("VADE"), row.value(7));
+        paper.setParam(QStringLiteral("TUTAR"), row.value(8));
+        paper.setParam(QStringLiteral("CARI"), account);
+        paper.setParam(QStringLiteral("HAREKET"), movementId);
+        paper.setParam(QStringLiteral("DURUM"), state);
+        paper.setParam(QStringLiteral("DURUM_TARIHI"), row.value(11));
+        paper.setParam(QStringLiteral("YER"), row.value(12));
+        paper.execute();
+        history.setParam(QStringLiteral("ID"), paper.result().value(0));
+        history.setParam(QStringLiteral("TARIH"), day);
+        history.setParam(QStringLiteral("DURUM"), state);
+        history.setParam(QStringLiteral("CARI"), account);
+        history.setParam(QStringLiteral("HAREKET"), movementId);
+        history.execute();
+        ++carried;
+    }
+    read.closeCursor();
+    return carried;
+}
+
+} // namespace
 
 TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, const Progress &progress)
 {
@@ -295,7 +375,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         // exactly as the card's TOPLAM_BAKIYE does, but for every account in one pass
         // over the movements instead of an index walk per account. Accounts come in the
         // order the source keeps them.
-        db::Statement read(in, QStringLiteral("select k.%1, coalesce(t.BAKIYE, 0) from CARI_KART k left join "
+        db::Statement read(in, QStringLiteral("select k.%1, coalesce(t.BAKIYE, 0), k.ID from CARI_KART k left join "
                                               "(select CARI_KART_ID, sum(BORC_TUTAR - ALACAK_TUTAR) as BAKIYE "
                                               "from CARI_HAREKET group by CARI_KART_ID) t on t.CARI_KART_ID = k.ID")
                                    .arg(names.join(QStringLiteral(", k."))));
@@ -307,6 +387,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         insertMovement.setParam(1, request.moment.date());
         insertMovement.setParam(2, kDevir);
         insertMovement.setParam(5, kDevir);
+        QHash<qint64, QVariant> newAccountIds; // source CARI_KART.ID -> the copy's
         if (progress)
             progress(0, total);
         read.openCursor();
@@ -316,6 +397,7 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
                 insertAccount.setParam(i, row.value(i));
             insertAccount.execute();
             const QVariant newId = insertAccount.result().value(0);
+            newAccountIds.insert(row.value(kCopied + 1).toLongLong(), newId);
             const db::Decimal d = openingBalance(amount(row.value(kCopied)), db::Decimal(0, 2));
             if (!d.isZero()) {
                 insertMovement.setParam(0, newId);
@@ -333,6 +415,9 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
                 progress(result.accounts, std::max(total, result.accounts));
         }
         read.closeCursor();
+
+        step = QStringLiteral("Açık çek ve senetler aktarılamadı.");
+        result.papers = carryOpenPapers(in, out, newAccountIds, request.moment.date());
 
         step = QStringLiteral("Yeni firmanın veri tabanı kaydedilemedi.");
         out->commit();

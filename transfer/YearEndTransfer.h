@@ -34,6 +34,7 @@ struct TransferResult
     int groups = 0;
     int accounts = 0;
     int movements = 0;       // opening movements written
+    int papers = 0;          // open cheques and notes carried, without balance effect
     db::Decimal debitTotal{0, 2};  // sum of the debit balances carried (side 'B')
     db::Decimal creditTotal{0, 2}; // sum of the credit balances carried (side 'A')
     db::Decimal balanceTotal() const { return debitTotal - creditTotal; }

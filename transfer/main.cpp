@@ -84,6 +84,7 @@ int runCommandLine(int argc, char **argv)
             << "Cari grup: " << r.groups << '\n'
             << "Cari kart: " << r.accounts << '\n'
             << "Devir hareketi: " << r.movements << '\n'
+            << "Açık çek/senet: " << r.papers << '\n'
             << "Devredilen borç bakiyeleri: " << money(r.debitTotal) << '\n'
             << "Devredilen alacak bakiyeleri: " << money(r.creditTotal) << '\n'
             << "Bakiye toplamı (borç - alacak): " << money(r.balanceTotal()) << '\n';

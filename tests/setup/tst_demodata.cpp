@@ -107,6 +107,10 @@ private Q_SLOTS:
         QVERIFY2(s.movements >= 500 && s.movements <= 750, qPrintable(QString::number(s.movements)));
         QVERIFY2(s.invoices >= 6 && s.invoices <= 10, qPrintable(QString::number(s.invoices)));
         QVERIFY2(s.stockCards >= 12 && s.stockCards <= 20, qPrintable(QString::number(s.stockCards)));
+        // The cheques and notes stand in every part of the portfolio: in hand, at the bank, endorsed, collected, ...
+        QVERIFY(s.papersMoved > 0);
+        const qint64 states = number(tr, QStringLiteral("select count(distinct DURUM) from CEK_SENET"));
+        QVERIFY2(states >= 7, qPrintable(QStringList(texts(tr, QStringLiteral("select distinct DURUM from CEK_SENET")).values()).join(u',')));
 
         // A tree with sub-groups; accounts sit in leaf groups; movements on existing accounts.
         QVERIFY(number(tr, QStringLiteral("select count(*) from CARI_GRUP g where exists"

@@ -5,6 +5,7 @@
 #include "LayoutFile.h"
 #include "LogoBanner.h"
 #include "MessageRecorder.h"
+#include "ModalWindows.h"
 #include "NavigationTree.h"
 #include "PanelStatusBar.h"
 #include "Shell.h"
@@ -12,6 +13,7 @@
 #include "ShellRecorder.h"
 #include "ShellWindows.h"
 #include "TFRMANAFORM.h"
+#include "TFrm_Cek_Senet_Portfoy.h"
 #include "BookMaintenance.h"
 #include "DbSettings.h"
 #include "TFrm_DataModule.h"
@@ -23,6 +25,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QtTest>
 
 #include <optional>
@@ -426,6 +429,18 @@ private Q_SLOTS:
         w.dxBarLargeButton3->click();
         doubleClick(w, QStringLiteral("Cari Hesaplar"));
         QCOMPARE(w.activePage(), 1);
+
+        // The portfolio opens over the page, and its history opens an account's movements here.
+        QString title;
+        bool canOpenAccounts = false;
+        testsupport::whenModalShows<portfolio::TFrm_Cek_Senet_Portfoy>([&](portfolio::TFrm_Cek_Senet_Portfoy *portfolioWindow) {
+            title = portfolioWindow->windowTitle();
+            canOpenAccounts = bool(portfolio::TFrm_Cek_Senet_Portfoy::openAccountMovements);
+            portfolioWindow->btnKapat->click();
+        });
+        doubleClick(w, QStringLiteral("Çek / Senet Portföyü"));
+        QCOMPARE(title, QStringLiteral("Çek / Senet Portföyü"));
+        QVERIFY(canOpenAccounts);
     }
 
     void layoutKeptWhileShiftHeld()

@@ -268,6 +268,50 @@ private Q_SLOTS:
     }
 
     // Nothing is created and nothing registered when the transfer is refused.
+    void carriesOpenPapersWithoutBalanceEffect()
+    {
+        TransferFolder f;
+        const int source = f.addCompany(QStringLiteral("ESKI"), QStringLiteral("2025_09_00_00"), [](db::Transaction &tr) {
+            sql(tr, QStringLiteral("insert into CARI_KART (ID, CARI_KODU, UNVANI) values (201, 'M1', 'Müşteri')"));
+            sql(tr, QStringLiteral("insert into CARI_KART (ID, CARI_KODU, UNVANI) values (202, 'T1', 'Tedarikçi')"));
+            // Received: in hand, at the bank, collected, endorsed on; our own: given, paid.
+            const char *papers[][6] = {{"201", "ÇEK", "A", "", "500", "Portföyde"},  {"201", "SENET", "A", "", "300", "Tahsilde"},
+                                       {"201", "ÇEK", "A", "", "200", "Tahsil Edildi"}, {"201", "ÇEK", "A", "", "100", "Ciro Edildi"},
+                                       {"202", "SENET", "B", "KENDİ", "400", "Verildi"}, {"202", "SENET", "B", "KENDİ", "50", "Ödendi"}};
+            int n = 0;
+            for (const auto &p : papers) {
+                ++n;
+                sql(tr, QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, "
+                                       "KENDI_CIRO, VADE_TARIHI, BANKA, ISLEM_YERI) values (%1, '2025-11-01', '%2', 'N%3', '%4', %5, "
+                                       "nullif('%6', ''), '2026-0%3-10', 'Ziraat', 'CH')")
+                            .arg(QLatin1String(p[0]), QString::fromUtf8(p[1])).arg(n).arg(QLatin1String(p[2]), QLatin1String(p[4]),
+                                                                                        QString::fromUtf8(p[3])));
+                sql(tr, QStringLiteral("update CEK_SENET set DURUM = '%1' where SERI_NO = 'N%2'").arg(QString::fromUtf8(p[5])).arg(n));
+            }
+        });
+        auto m = openModule(f);
+        const transfer::TransferResult r = transfer::runTransfer(*m, {source, QStringLiteral("2026"), kMoment});
+        QCOMPARE(r.papers, 3);
+        QCOMPARE(r.movements, 2);
+
+        db::Database target;
+        target.setFileName(r.databasePath);
+        target.open();
+        db::Transaction tr(&target);
+        const auto text = [&](const QString &q) { return db::Query::scalar(&tr, q).toString(); };
+        // The open papers with their state, due date and account; their movements count nothing.
+        QCOMPARE(text(QStringLiteral("select list(C.SERI_NO || ':' || C.TURU || ':' || C.DURUM || ':' || C.TUTAR || ':' || "
+                                     "C.VADE_TARIHI || ':' || K.CARI_KODU || ':' || H.BORC_ALACAK || ':' || H.VADE_TARIHI, ' ') "
+                                     "from (select * from CEK_SENET order by VADE_TARIHI) C join CARI_KART K on K.ID = C.CARI_KART_ID "
+                                     "join CARI_HAREKET H on H.ID = C.CARI_HAREKET_ID")),
+                 QStringLiteral("N1:ÇEK:Portföyde:500.00:2026-01-10:M1:-:2026-01-10 N2:SENET:Tahsilde:300.00:2026-02-10:M1:-:2026-02-10 "
+                                "N5:SENET:Verildi:400.00:2026-05-10:T1:-:2026-05-10"));
+        QCOMPARE(text(QStringLiteral("select list(CARI_KODU || ':' || TOPLAM_BAKIYE, ' ') from (select * from CARI_KART order by ID)")),
+                 QStringLiteral("M1:-1100.00 T1:450.00"));
+        QCOMPARE(text(QStringLiteral("select list(ISLEM || ':' || DURUM, ' ') from (select * from CEK_SENET_HAREKET order by ID)")),
+                 QStringLiteral("Devir:Portföyde Devir:Tahsilde Devir:Verildi"));
+    }
+
     void refusedBeforeAnythingIsCreated_data()
     {
         QTest::addColumn<QString>("code");

@@ -1,0 +1,159 @@
+// The portfolio window on a real company database: the state and due-month
+// sums, a state's papers, marking several papers for one action, "Vazgeç",
+// a refusal told in Turkish with the list read again, the history of the
+// focused paper, and the papers of one due day from the due page.
+
+#include "CompanyFixture.h"
+
+#include "DataGrid.h"
+#include "Db.h"
+#include "MessageRecorder.h"
+#include "TFrm_Cek_Senet_Portfoy.h"
+#include "TFrm_DataModule.h"
+#include "Values.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace portfolio;
+
+class TestCekSenetPortfoy : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::CompanyFixture> m_company;
+    qint64 m_customer = 0, m_supplier = 0;
+
+    QVariant committed(const QString &sql) const { return m_company->committed(sql); }
+
+    void fill()
+    {
+        m_company->reset();
+        m_company->exec(QStringLiteral("insert into CARI_KART (ID, CARI_KODU, UNVANI) values (1, 'M1', 'Çağlar Gıda')"));
+        m_company->exec(QStringLiteral("insert into CARI_KART (ID, CARI_KODU, UNVANI) values (2, 'T1', 'Işıklar Toptan')"));
+        m_customer = 1;
+        m_supplier = 2;
+        const char *papers[][4] = {{"ÇEK", "100", "2027-01-10", "A1"},
+                                   {"ÇEK", "200", "2027-01-20", "A2"},
+                                   {"SENET", "300", "2027-02-05", "A3"},
+                                   {"SENET", "50", "2027-02-05", "A4"}};
+        for (const auto &p : papers)
+            m_company->exec(QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, TUTAR, "
+                                           "VADE_TARIHI, ISLEM_YERI) values (1, '2026-12-01', '%1', '%2', 'A', %3, '%4', 'CH')")
+                                .arg(QString::fromUtf8(p[0]), QLatin1String(p[3]), QLatin1String(p[1]), QLatin1String(p[2])));
+    }
+
+    static QStringList rows(QTreeWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list->topLevelItem(i);
+            out << QStringLiteral("%1|%2|%3").arg(item->text(0), item->text(1), item->text(2));
+        }
+        return out;
+    }
+
+    static bool focus(TFrm_Cek_Senet_Portfoy &w, const QString &number)
+    {
+        return w.papers()->locate(QStringLiteral("SERI_NO"), number);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_company = std::make_unique<testsupport::CompanyFixture>(); }
+
+    void showsTheSumsAndAStatesPapers()
+    {
+        fill();
+        TFrm_Cek_Senet_Portfoy w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(rows(w.lstDurumlar).mid(0, 3),
+                 (QStringList{QStringLiteral("Tümü|4|650,00"), QStringLiteral("Portföyde|4|650,00"), QStringLiteral("Tahsilde|0|0,00")}));
+        QCOMPARE(rows(w.lstVadeler), (QStringList{QStringLiteral("Ocak 2027|2|300,00"), QStringLiteral("Şubat 2027|2|350,00")}));
+        QCOMPARE(w.grdKagitlar->footerText(QStringLiteral("TUTAR")), QStringLiteral("650,00"));
+
+        w.showState(QStringLiteral("Tahsilde"));
+        QVERIFY(w.papers()->isEmpty());
+        w.showState(QString());
+        QCOMPARE(w.papers()->recordCount(), 4);
+        w.grab().save(QDir::tempPath() + QStringLiteral("/portfoy.png"));
+    }
+
+    void marksSeveralPapersForOneAction()
+    {
+        fill();
+        TFrm_Cek_Senet_Portfoy w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(focus(w, QStringLiteral("A1")));
+        w.toggleMark();
+        QVERIFY(focus(w, QStringLiteral("A3")));
+        w.btnIsaretle->click();
+        QCOMPARE(w.lblSecim->text(), QStringLiteral("2 kağıt işaretli, toplam 400,00"));
+
+        // "Vazgeç" in the details window leaves everything as it was.
+        TFrm_Cek_Senet_Portfoy::askDetails = [](Action, QWidget *) { return std::optional<ActionDetails>(); };
+        w.actionButtons.value(int(Action::Endorse))->click();
+        QCOMPARE(committed(QStringLiteral("select count(*) from CEK_SENET where DURUM = 'Portföyde'")).toInt(), 4);
+
+        TFrm_Cek_Senet_Portfoy::askDetails = [this](Action, QWidget *) {
+            return std::optional<ActionDetails>(ActionDetails{QDate(2026, 12, 14), m_supplier, QString(), QStringLiteral("ödeme")});
+        };
+        w.actionButtons.value(int(Action::Endorse))->click();
+        QCOMPARE(committed(QStringLiteral("select list(SERI_NO, ',') from (select SERI_NO from CEK_SENET where DURUM = 'Ciro Edildi' "
+                                          "order by SERI_NO)"))
+                     .toString(),
+                 QStringLiteral("A1,A3"));
+        QCOMPARE(db::values::toText(committed(QStringLiteral("select TOPLAM_BAKIYE from CARI_KART where ID = 2"))), QStringLiteral("400.00"));
+        // The marks are used up, the sums follow.
+        QCOMPARE(w.chosenPapers().size(), 1);
+        QVERIFY(rows(w.lstDurumlar).contains(QStringLiteral("Ciro Edildi|2|400,00")));
+
+        // The history of the focused paper names the action and the movement it wrote.
+        QVERIFY(focus(w, QStringLiteral("A3")));
+        QCOMPARE(w.history()->recordCount(), 2);
+        w.history()->last();
+        QCOMPARE(w.history()->value(QStringLiteral("ISLEM")).toString(), QStringLiteral("Ciro Et"));
+        QCOMPARE(w.history()->value(QStringLiteral("UNVANI")).toString(), QStringLiteral("Işıklar Toptan"));
+        QVERIFY(w.history()->value(QStringLiteral("HAREKET")).toString().startsWith(QStringLiteral("B 300.00 Ciro: SENET A3")));
+        QVariant opened;
+        TFrm_Cek_Senet_Portfoy::openAccountMovements = [&](const QVariant &account, QWidget *) { opened = account; };
+        w.btnHesapHareketleri->click();
+        QCOMPARE(opened.toLongLong(), m_supplier);
+    }
+
+    void aRefusalIsToldAndTheListReadAgain()
+    {
+        fill();
+        TFrm_Cek_Senet_Portfoy w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(focus(w, QStringLiteral("A2")));
+        // Another computer collects it meanwhile.
+        m_company->execAsOtherUser(QStringLiteral("update CEK_SENET set DURUM = 'Tahsil Edildi' where SERI_NO = 'A2'"));
+        TFrm_Cek_Senet_Portfoy::askDetails = [](Action, QWidget *) {
+            return std::optional<ActionDetails>(ActionDetails{QDate(2026, 12, 14), {}, QStringLiteral("Vakıf"), {}});
+        };
+        ui::MessageRecorder recorder;
+        w.actionButtons.value(int(Action::ToBankForCollection))->click();
+        QCOMPARE(recorder.last().text,
+                 QStringLiteral("ÇEK A2 «Tahsil Edildi» durumunda: «Bankaya Tahsile Ver» yapılamaz. Bu işlem yalnız «Portföyde» "
+                                "durumundaki kağıtlara yapılır."));
+        QVERIFY(focus(w, QStringLiteral("A2")));
+        QCOMPARE(w.papers()->value(QStringLiteral("DURUM")).toString(), QStringLiteral("Tahsil Edildi"));
+        QVERIFY(!w.actionButtons.value(int(Action::ToBankForCollection))->isEnabled());
+    }
+
+    void theDuePageOpensADaysPapers()
+    {
+        fill();
+        TFrm_Cek_Senet_Portfoy w(nullptr, QDate(2027, 2, 5));
+        QCOMPARE(w.papers()->recordCount(), 2);
+        QVERIFY(w.windowTitle().contains(QStringLiteral("05.02.2027")));
+    }
+};
+
+QTEST_MAIN(TestCekSenetPortfoy)
+#include "tst_tfrm_cek_senet_portfoy.moc"
