@@ -171,12 +171,13 @@ QByteArray UblTrWriter::toXml(const Invoice &inv)
     Writer w(&out);
     QXmlStreamWriter &x = w.x;
     x.writeStartDocument();
-    x.writeStartElement(QLatin1String(ns::invoice), QStringLiteral("Invoice"));
+    // Declared before the element opens, so that they land on it with these prefixes.
     x.writeDefaultNamespace(QLatin1String(ns::invoice));
     x.writeNamespace(QLatin1String(ns::cac), QStringLiteral("cac"));
     x.writeNamespace(QLatin1String(ns::cbc), QStringLiteral("cbc"));
     x.writeNamespace(QLatin1String(ns::ext), QStringLiteral("ext"));
     x.writeNamespace(QLatin1String(ns::xsi), QStringLiteral("xsi"));
+    x.writeStartElement(QLatin1String(ns::invoice), QStringLiteral("Invoice"));
     x.writeAttribute(QLatin1String(ns::xsi), QStringLiteral("schemaLocation"),
                      QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2 UBL-Invoice-2.1.xsd"));
 
@@ -185,6 +186,7 @@ QByteArray UblTrWriter::toXml(const Invoice &inv)
     w.start(ns::ext, "UBLExtensions");
     w.start(ns::ext, "UBLExtension");
     w.start(ns::ext, "ExtensionContent");
+    x.writeNamespace(QLatin1String(ns::placeholder), QStringLiteral("mrd"));
     x.writeEmptyElement(QLatin1String(ns::placeholder), QStringLiteral("SignaturePlaceholder"));
     w.end();
     w.end();
