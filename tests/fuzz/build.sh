@@ -20,4 +20,4 @@ command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 
 cmake -S "$here" -B "$out" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher
 cmake --build "$out" -j"${JOBS:-2}"
-echo "Harnesses in $out: fuzz_ini fuzz_recentlist fuzz_layout fuzz_reporttemplate fuzz_expression fuzz_sheet_xls fuzz_sheet_zip fuzz_sheet_csv fuzz_sheet_any"
+echo "Harnesses in $out: fuzz_ini fuzz_recentlist fuzz_layout fuzz_reporttemplate fuzz_expression fuzz_sheet_xls fuzz_sheet_zip fuzz_sheet_csv fuzz_sheet_any fuzz_einvoice"
