@@ -101,11 +101,14 @@ QVector<Total> stateTotals(db::Transaction *transaction)
     QVector<Total> totals;
     for (const QString &s : allStates())
         totals.append({s, {}, 0, db::Decimal(0, 2)});
-    // One pass over the papers; the states come out of the (DURUM, VADE_TARIHI) index in order.
-    db::Query q(transaction, QStringLiteral("select DURUM, count(*), coalesce(sum(TUTAR), 0) from CEK_SENET group by DURUM"));
+    // One pass over the papers, grouped by the state's bytes: grouping by the text
+    // itself would sort every paper by its Turkish collation key first.
+    db::Query q(transaction, QStringLiteral("select cast(DURUM as varchar(80) character set octets), count(*), "
+                                            "coalesce(sum(TUTAR), 0) from CEK_SENET group by 1"));
     for (bool row = q.open(); row; row = q.next()) {
-        const int at = allStates().indexOf(q.value(0).toString());
-        Total t{q.value(0).toString(), {}, q.value(1).toInt(), db::values::toDecimal(q.value(2))};
+        const QString state = QString::fromUtf8(q.value(0).toByteArray());
+        const int at = allStates().indexOf(state);
+        Total t{state, {}, q.value(1).toInt(), db::values::toDecimal(q.value(2))};
         if (at >= 0)
             totals[at] = t;
         else
