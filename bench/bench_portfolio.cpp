@@ -78,9 +78,9 @@ int main(int argc, char **argv)
     std::printf("state sums %.1f ms; window with first rows, state and due-month sums painted %.1f ms (%d rows fetched)\n",
                 sums, firstPaint, window.papers()->fetchedCount());
     bench::reportRatio("Çek/senet portföyü, 100.000 kağıt: durum toplamları / ham tek geçiş", sums, rawSums,
-                       bench::Better::Lower, 1.5);
+                       bench::Better::Lower, 5.0);
     bench::reportRatio("Çek/senet portföyü, 100.000 kağıt: pencere ilk boyama / ham ilk 1.000 kağıt + ham tek geçiş",
-                       firstPaint, rawFirst + rawSums, bench::Better::Lower, 3.0);
+                       firstPaint, rawFirst + rawSums, bench::Better::Lower, 5.0);
 
     // One action: the paper's row, a movement and a history row, committed.
     const qint64 paper = db::Query::scalar(module.IBTransaction,

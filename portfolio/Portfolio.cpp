@@ -98,33 +98,34 @@ QString paperName(const QString &kind, const QString &number)
 
 QVector<Total> stateTotals(db::Transaction *transaction)
 {
+    // One pass over the papers grouped by the state's number (DURUM_KODU, the
+    // position in allStates()): a sort of small numbers, no text comparison.
+    const QStringList states = allStates();
     QVector<Total> totals;
-    for (const QString &s : allStates())
+    for (const QString &s : states)
         totals.append({s, {}, 0, db::Decimal(0, 2)});
-    // One pass over the papers, grouped by the state's bytes: grouping by the text
-    // itself would sort every paper by its Turkish collation key first.
-    db::Query q(transaction, QStringLiteral("select cast(DURUM as varchar(80) character set octets), count(*), "
-                                            "coalesce(sum(TUTAR), 0) from CEK_SENET group by 1"));
+    db::Query q(transaction,
+                QStringLiteral("select DURUM_KODU, count(*), coalesce(sum(TUTAR), 0) from CEK_SENET group by DURUM_KODU"));
     for (bool row = q.open(); row; row = q.next()) {
-        const QString state = QString::fromUtf8(q.value(0).toByteArray());
-        const int at = allStates().indexOf(state);
-        Total t{state, {}, q.value(1).toInt(), db::values::toDecimal(q.value(2))};
-        if (at >= 0)
-            totals[at] = t;
-        else
-            totals.append(t);
+        const int code = q.value(0).toInt();
+        if (code >= 1 && code <= states.size())
+            totals[code - 1] = {states[code - 1], {}, q.value(1).toInt(), db::values::toDecimal(q.value(2))};
     }
     return totals;
 }
 
 QVector<Total> dueMonthTotals(db::Transaction *transaction)
 {
+    // The open states by number (see stateTotals), so no paper's text is compared.
+    QStringList codes;
+    for (const QString &open : openStates())
+        codes << QString::number(allStates().indexOf(open) + 1);
     QVector<Total> totals;
     db::Query q(transaction,
                 QStringLiteral("select extract(year from VADE_TARIHI), extract(month from VADE_TARIHI), count(*), "
-                               "coalesce(sum(TUTAR), 0) from CEK_SENET where DURUM in ('%1') group by 1, 2 "
+                               "coalesce(sum(TUTAR), 0) from CEK_SENET where DURUM_KODU in (%1) group by 1, 2 "
                                "order by 1 nulls last, 2")
-                    .arg(openStates().join(QStringLiteral("', '"))));
+                    .arg(codes.join(QStringLiteral(", "))));
     for (bool row = q.open(); row; row = q.next()) {
         const QDate month = q.value(0).isNull() ? QDate() : QDate(q.value(0).toInt(), q.value(1).toInt(), 1);
         totals.append({QString(), month, q.value(2).toInt(), db::values::toDecimal(q.value(3))});

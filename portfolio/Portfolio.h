@@ -93,6 +93,7 @@ ActionResult apply(db::Database &database, const ActionRequest &request);
 // What the portfolio window shows beside its list: papers and their sum per
 // state (every state, in the order of allStates(), zero ones too), and the open
 // papers per due month (papers without a due date last, with an invalid month).
+// A paper in a state the program does not know is not counted.
 struct Total
 {
     QString state;

@@ -10,6 +10,7 @@
 #include "MovementColumns.h"
 #include "NumberFormat.h"
 #include "PortfolioActionDialog.h"
+#include "PortfolioReports.h"
 #include "TFrm_Cari_Islem.h"
 #include "TFrm_DataModule.h"
 #include "Values.h"
@@ -19,6 +20,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QToolButton>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include "TypedInput.h"
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -67,6 +74,38 @@ ActionDetailsAsker TFrm_Cek_Senet_Portfoy::askDetails = [](Action action, QWidge
     return PortfolioActionDialog::ask(action, parent);
 };
 std::function<void(const QVariant &, QWidget *)> TFrm_Cek_Senet_Portfoy::openAccountMovements;
+
+std::function<std::optional<std::pair<QDate, QDate>>(QWidget *)> TFrm_Cek_Senet_Portfoy::askDueRange = [](QWidget *parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(reportCaption(PortfolioReport::DuePapers));
+    auto *from = new QLineEdit;
+    auto *to = new QLineEdit;
+    for (QLineEdit *e : {from, to}) {
+        ui::prepareEditor(e, ui::InputType::date());
+        ui::answerOnLeave(e, ui::InputType::date());
+    }
+    const QDate today = QDate::currentDate();
+    from->setText(ui::formatDate(today));
+    to->setText(ui::formatDate(today.addDays(30)));
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("Vade Başlangıç :"), from);
+    form->addRow(QStringLiteral("Vade Bitiş :"), to);
+    form->addRow(buttons);
+    while (dialog.exec() == QDialog::Accepted) {
+        const std::optional<QDate> start = ui::parseDate(from->text());
+        const std::optional<QDate> end = ui::parseDate(to->text());
+        if (start && end && *start <= *end)
+            return std::optional<std::pair<QDate, QDate>>(std::make_pair(*start, *end));
+        ui::showMessage(QStringLiteral("Vade aralığını gün.ay.yıl olarak, başlangıç bitişten önce olacak biçimde giriniz."),
+                        QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, &dialog);
+    }
+    return std::optional<std::pair<QDate, QDate>>();
+};
 
 TFrm_Cek_Senet_Portfoy::TFrm_Cek_Senet_Portfoy(QWidget *parent, const QDate &dueOn)
     : QDialog(parent), m_dueOn(dueOn)
@@ -179,6 +218,7 @@ void TFrm_Cek_Senet_Portfoy::buildLayout()
     btnHesapHareketleri = new QPushButton(QStringLiteral("Cari Hareketlerini Aç"));
     btnHesapHareketleri->setObjectName(QStringLiteral("btnHesapHareketleri"));
     btnHesapHareketleri->setToolTip(QStringLiteral("Tarihçede seçili satırın carisinin hareketlerini açar."));
+    buildPrintMenu();
     btnKapat = new QPushButton(QStringLiteral("Kapat"));
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
     connect(btnIsaretle, &QPushButton::clicked, this, &TFrm_Cek_Senet_Portfoy::toggleMark);
@@ -221,12 +261,86 @@ void TFrm_Cek_Senet_Portfoy::buildLayout()
     body->setSizes({300, 880});
 
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(btnYazdir);
     bottom->addStretch();
     bottom->addWidget(btnKapat);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(actions);
     layout->addWidget(body, 1);
     layout->addLayout(bottom);
+}
+
+void TFrm_Cek_Senet_Portfoy::buildPrintMenu()
+{
+    btnYazdir = new QToolButton;
+    btnYazdir->setObjectName(QStringLiteral("btnYazdir"));
+    btnYazdir->setText(QStringLiteral("Yazdır"));
+    btnYazdir->setPopupMode(QToolButton::InstantPopup);
+    btnYazdir->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *menu = new QMenu(btnYazdir);
+    menu->addAction(QStringLiteral("Bordro (odaktaki kağıdın son işlemi)"), this, &TFrm_Cek_Senet_Portfoy::printSlip);
+    menu->addSeparator();
+    menu->addAction(reportCaption(PortfolioReport::PortfolioList), this, &TFrm_Cek_Senet_Portfoy::printList);
+    menu->addAction(reportCaption(PortfolioReport::DuePapers) + QStringLiteral(" ..."), this,
+                    &TFrm_Cek_Senet_Portfoy::printDuePapers);
+    menu->addSeparator();
+    QMenu *design = menu->addMenu(QStringLiteral("Çıktı Tasarla"));
+    for (PortfolioReport r : {PortfolioReport::EntrySlip, PortfolioReport::ExitSlip, PortfolioReport::PortfolioList,
+                              PortfolioReport::DuePapers})
+        design->addAction(reportCaption(r), this, [this, r] { designReport(r, this); });
+    btnYazdir->setMenu(menu);
+}
+
+TFrm_Cek_Senet_Portfoy::SlipChoice TFrm_Cek_Senet_Portfoy::slipChoice() const
+{
+    SlipChoice choice;
+    if (!m_history->isActive() || m_history->isEmpty())
+        return choice;
+    // The history is in order: its last row is the paper's last action.
+    db::Dataset *history = m_history;
+    const int current = history->recNo();
+    history->last();
+    choice.entry = isEntry(history->value(QStringLiteral("ISLEM")).toString());
+    choice.actionNumber = history->value(QStringLiteral("ISLEM_NO")).toInt();
+    history->setRecNo(current);
+    if (choice.actionNumber == 0)
+        choice.papers = chosenPapers();
+    return choice;
+}
+
+void TFrm_Cek_Senet_Portfoy::printSlip()
+{
+    const SlipChoice choice = slipChoice();
+    if (choice.actionNumber == 0 && choice.papers.isEmpty()) {
+        ui::showMessage(QStringLiteral("Bordrosu yazdırılacak çek/senedi listeden seçiniz."), QStringLiteral("Bilgi"),
+                        ui::MsgIcon::Information, ui::MsgButtons::Ok, this);
+        return;
+    }
+    ReportRequest request;
+    request.report = choice.entry ? PortfolioReport::EntrySlip : PortfolioReport::ExitSlip;
+    request.actionNumber = choice.actionNumber;
+    request.papers = choice.papers;
+    printReport(request, this);
+}
+
+void TFrm_Cek_Senet_Portfoy::printList()
+{
+    ReportRequest request;
+    request.report = PortfolioReport::PortfolioList;
+    request.state = m_state;
+    printReport(request, this);
+}
+
+void TFrm_Cek_Senet_Portfoy::printDuePapers()
+{
+    const auto range = askDueRange(this);
+    if (!range)
+        return;
+    ReportRequest request;
+    request.report = PortfolioReport::DuePapers;
+    request.dueFrom = range->first;
+    request.dueTo = range->second;
+    printReport(request, this);
 }
 
 void TFrm_Cek_Senet_Portfoy::reload()

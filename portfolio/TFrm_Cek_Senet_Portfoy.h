@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class QToolButton;
 class QPushButton;
 class QTreeWidget;
 
@@ -45,6 +46,8 @@ public:
     ~TFrm_Cek_Senet_Portfoy() override;
 
     static ActionDetailsAsker askDetails;
+    // The due range of "Vadesi Gelen Çek/Senetler"; empty for "Vazgeç". A test seam.
+    static std::function<std::optional<std::pair<QDate, QDate>>(QWidget *parent)> askDueRange;
     // Opens an account's movement window; the shell sets it (the window lives there).
     static std::function<void(const QVariant &accountId, QWidget *parent)> openAccountMovements;
 
@@ -57,6 +60,7 @@ public:
     QPushButton *btnTumunuIsaretle;
     QPushButton *btnIsaretleriKaldir;
     QPushButton *btnHesapHareketleri; // the focused history row's account movements
+    QToolButton *btnYazdir;           // slip, portfolio list, papers falling due; "Tasarla"
     QPushButton *btnKapat;
     QHash<int, QPushButton *> actionButtons; // by Action
 
@@ -73,12 +77,25 @@ public:
     void runAction(Action action);
     void openHistoryAccount();
     void reload();
+    // What "Bordro" prints: the focused paper's last action (its number), or how
+    // the marked (or focused) papers came in when that was their receipt.
+    struct SlipChoice
+    {
+        bool entry = true;
+        int actionNumber = 0;
+        QVector<qint64> papers;
+    };
+    SlipChoice slipChoice() const;
+    void printSlip();
+    void printList();
+    void printDuePapers();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
+    void buildPrintMenu();
     void fillTotals();
     void followFocusedPaper();
     void updateMarkLabel();

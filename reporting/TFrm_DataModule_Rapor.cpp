@@ -62,7 +62,10 @@ const QStringList &TFrm_DataModule_Rapor::variableNames()
                                       QStringLiteral("Fatura_Yazi_DVZ"),   QStringLiteral("Fatura_Yazi_Doviz"),
                                       QStringLiteral("Baslangic_Tarihi"), QStringLiteral("Bitis_Tarihi"),
                                       QStringLiteral("Vade_Kapsami"),      QStringLiteral("Miktar_Bicimi"),
-                                      QStringLiteral("Fiyat_Bicimi")};
+                                      QStringLiteral("Fiyat_Bicimi"),      QStringLiteral("Firma_Unvani"),
+                                      QStringLiteral("Bordro_Basligi"),    QStringLiteral("Bordro_Islemi"),
+                                      QStringLiteral("Karsi_Taraf"),       QStringLiteral("Toplam_Yazi"),
+                                      QStringLiteral("Rapor_Kapsami")};
     return names;
 }
 
@@ -144,6 +147,9 @@ std::optional<QVariant> TFrm_DataModule_Rapor::frxReport1GetValue(const QString 
     auto is = [&name](const char *variable) {
         return name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0;
     };
+    for (auto it = m_runVariables.cbegin(); it != m_runVariables.cend(); ++it)
+        if (name.compare(it.key(), Qt::CaseInsensitive) == 0)
+            return it.value();
     // The amount of the current movement, as the program's arithmetic in words takes it (a double).
     auto amount = [] {
         db::Dataset *movements = Frm_DataModule ? Frm_DataModule->Tbl_Cari_Hareket : nullptr;

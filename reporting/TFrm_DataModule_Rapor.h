@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -74,7 +75,14 @@ public:
     // any other name gets no answer.
     std::optional<QVariant> frxReport1GetValue(const QString &name) const;
 
+    // Values a report's caller gives for its run (headings, a total in words),
+    // answered before the computed ones; the next call replaces them all.
+    void setRunVariables(const QVariantMap &values) { m_runVariables = values; }
+
     report::Report *frxReport1;
+
+private:
+    QVariantMap m_runVariables;
 };
 
 // The one instance of the run (null while none exists).

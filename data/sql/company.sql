@@ -636,6 +636,7 @@ CREATE TABLE CEK_SENET (
   CARI_KART_ID      INTEGER,
   CARI_HAREKET_ID   INTEGER,
   DURUM             VARCHAR(20) NOT NULL,
+  DURUM_KODU        SMALLINT DEFAULT 0 NOT NULL,
   DURUM_TARIHI      DATE,
   BULUNDUGU_YER     VARCHAR(150),
   CIRO_CARI_KART_ID INTEGER,
@@ -683,6 +684,18 @@ AS
 BEGIN
   IF (NEW.ID IS NULL) THEN
     NEW.ID = NEXT VALUE FOR GEN_CEK_SENET_ID;
+END^
+
+/*
+  DURUM_KODU is the state's number in the order the portfolio shows them
+  (0 for a text it does not know), so its sums need no text comparison.
+*/
+CREATE TRIGGER CEK_SENET_BIU_DURUM FOR CEK_SENET
+ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+BEGIN
+  NEW.DURUM_KODU = DECODE(NEW.DURUM, 'Portföyde', 1, 'Tahsilde', 2, 'Teminatta', 3, 'Ciro Edildi', 4, 'Verildi', 5,
+                          'Tahsil Edildi', 6, 'Karşılıksız', 7, 'İade Edildi', 8, 'Ödendi', 9, 0);
 END^
 
 CREATE TRIGGER CEK_SENET_HAREKET_BI FOR CEK_SENET_HAREKET

@@ -313,6 +313,34 @@ private Q_SLOTS:
         QCOMPARE(book.scalar(QStringLiteral("select count(distinct ISLEM_NO) from CEK_SENET_HAREKET where ISLEM = 'Ciro Et'")).toInt(), 1);
     }
 
+    // Every state's count and sum, whatever wrote the state, and the open papers by due month.
+    void totalsByStateAndDueMonth()
+    {
+        Book book(*m_template);
+        const qint64 a = book.account(QStringLiteral("Rüzgar"));
+        const QStringList states = allStates();
+        for (int i = 0; i < states.size(); ++i) {
+            const qint64 paper = book.paperOf(book.movement(a, QStringLiteral("SENET"), QStringLiteral("A"), QString::number(10 * (i + 1))));
+            book.exec(QStringLiteral("update CEK_SENET set DURUM = :D where ID = :ID"),
+                      {{QStringLiteral("D"), states[i]}, {QStringLiteral("ID"), paper}});
+        }
+        db::Transaction tr(&book.database());
+        const QVector<Total> totals = stateTotals(&tr);
+        QCOMPARE(totals.size(), states.size());
+        for (int i = 0; i < states.size(); ++i) {
+            QCOMPARE(totals[i].state, states[i]);
+            QCOMPARE(totals[i].count, 1);
+            QCOMPARE(totals[i].amount.toString(), QStringLiteral("%1.00").arg(10 * (i + 1)));
+        }
+        // The open ones (in hand, at the bank, given), all due in February 2027.
+        const QVector<Total> months = dueMonthTotals(&tr);
+        QCOMPARE(months.size(), 1);
+        QCOMPARE(months[0].month, QDate(2027, 2, 1));
+        QCOMPARE(months[0].count, 4);
+        QCOMPARE(months[0].amount.toString(), QStringLiteral("110.00"));
+        tr.commit();
+    }
+
     void requestsMissingWhatTheyNeedAreRefused()
     {
         Book book(*m_template);

@@ -9,10 +9,18 @@
 #include "Db.h"
 #include "MessageRecorder.h"
 #include "TFrm_Cek_Senet_Portfoy.h"
+#include "PortfolioReports.h"
+#include "PreparedReport.h"
+#include "ReportDispatch.h"
 #include "TFrm_DataModule.h"
+#include "TFrm_DataModule_Rapor.h"
 #include "Values.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -144,6 +152,53 @@ private Q_SLOTS:
         QVERIFY(focus(w, QStringLiteral("A2")));
         QCOMPARE(w.papers()->value(QStringLiteral("DURUM")).toString(), QStringLiteral("Tahsil Edildi"));
         QVERIFY(!w.actionButtons.value(int(Action::ToBankForCollection))->isEnabled());
+    }
+
+    // After an endorsement of two papers, "Bordro" prints that action's exit slip: both
+    // papers, their total and the total in words, read back from the PDF.
+    void theSlipOfAnActionPrints()
+    {
+        fill();
+        const QString rapor = m_company->programFolder() + QStringLiteral("/Rapor");
+        QDir().mkpath(rapor);
+        for (const QString &file : QDir(QStringLiteral(RAPOR_DIR)).entryList({QStringLiteral("Cek_Senet_*.fr3")}, QDir::Files))
+            QFile::copy(QStringLiteral(RAPOR_DIR "/") + file, rapor + u'/' + file);
+        TFrm_Cek_Senet_Portfoy w;
+        QVERIFY(focus(w, QStringLiteral("A2")));
+        w.toggleMark();
+        QVERIFY(focus(w, QStringLiteral("A4")));
+        w.toggleMark();
+        TFrm_Cek_Senet_Portfoy::askDetails = [this](Action, QWidget *) {
+            return std::optional<ActionDetails>(ActionDetails{QDate(2026, 12, 14), m_supplier, QString(), QString()});
+        };
+        w.actionButtons.value(int(Action::Endorse))->click();
+        QVERIFY(focus(w, QStringLiteral("A4")));
+        const TFrm_Cek_Senet_Portfoy::SlipChoice choice = w.slipChoice();
+        QVERIFY(!choice.entry);
+        QVERIFY(choice.actionNumber > 0);
+
+        ReportRequest request;
+        request.report = PortfolioReport::ExitSlip;
+        request.actionNumber = choice.actionNumber;
+        const auto prepared = prepareReport(request, &w);
+        QVERIFY(prepared);
+        const report::PreparedReport pages = reporting::reportModule()->frxReport1->prepare();
+        QTemporaryDir dir;
+        // Kept in the temporary folder for a look at the page.
+        const QString pdf = QDir::temp().filePath(QStringLiteral("cek_senet_bordro.pdf"));
+        QFile::remove(pdf);
+        QString error;
+        QVERIFY2(report::exportPdf(pages, pdf, &error), qPrintable(error));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString &expected : {QStringLiteral("ÇEK/SENET ÇIKIŞ BORDROSU"), QStringLiteral("Ciro Et, 14.12.2026"),
+                                        QStringLiteral("Işıklar Toptan"), QStringLiteral("A2"), QStringLiteral("A4"),
+                                        QStringLiteral("Toplam 2 adet kağıt"), QStringLiteral("250,00"),
+                                        QStringLiteral("İKİYÜZELLİ.TL")})
+            QVERIFY2(printed.contains(expected), qPrintable(QStringLiteral("\"%1\" not in\n%2").arg(expected, printed)));
+        QVERIFY2(!printed.contains(QStringLiteral("A1")), qPrintable(printed));
     }
 
     void theDuePageOpensADaysPapers()

@@ -15,6 +15,8 @@
 #include "Schema.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Rapor.h"
+#include "Portfolio.h"
+#include "PortfolioReports.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +41,8 @@ enum class Source {
     Catalogue,      // mainReportPlan(number) on Tbl_Rapor, Tbl_Rapor_Ust, Tbl_Rapor_Alt (runPlan)
     MovementWindow, // the account's movements focused on one (printMovementReport)
     DueList,        // every movement with a due date (printDueList)
-    Invoice         // the invoice's movement, account, lines and VAT totals
+    Invoice,        // the invoice's movement, account, lines and VAT totals
+    Portfolio       // the cheque portfolio's rows for report `number` (a PortfolioReport)
 };
 
 struct Case
@@ -147,6 +150,25 @@ const QList<Case> &cases()
          {"Listelenen: Vade tarihi 01.01.2025 - 31.12.2025", "05.02.2025", "120.01.001;Yıldız Gıda San. ve Tic. Ltd. Şti.;0232 441 12 34;FATURA;A-0001;06.01.2025",
           "120.01.002;Öztürk Yapı Malzemeleri", "Toplam 4 hareket;2.000,00 ;250,00"},
          {"TM-0003", "HV-0007"}},
+        // The cheque of account 1 as a paper: received, then endorsed to Işık (the exit slip).
+        {"Cek_Senet_Giris_Bordrosu.fr3", Source::Portfolio, int(portfolio::PortfolioReport::EntrySlip), false, 0, 0,
+         {kCompany, "ÇEK/SENET GİRİŞ BORDROSU", "İşlem;: Alındı, 15.01.2025", "Karşı Taraf;: " + kYildiz,
+          "1;ÇEK;CK-0002;Ayşe Kaya;Türkiye İş Bankası Alsancak Şubesi;1234-0567890;15.03.2025;250,00",
+          "Toplam 1 adet kağıt;Genel Toplam;250,00", "İKİYÜZELLİ.TL / .Kr"},
+         {}},
+        {"Cek_Senet_Cikis_Bordrosu.fr3", Source::Portfolio, int(portfolio::PortfolioReport::ExitSlip), false, 0, 0,
+         {kCompany, "ÇEK/SENET ÇIKIŞ BORDROSU", "İşlem;: Ciro Et, 01.02.2025", "Karşı Taraf;: " + kIsik,
+          "1;ÇEK;CK-0002;Ayşe Kaya", "Toplam 1 adet kağıt;Genel Toplam;250,00", "İKİYÜZELLİ.TL / .Kr"},
+         {}},
+        {"Cek_Senet_Portfoy.fr3", Source::Portfolio, int(portfolio::PortfolioReport::PortfolioList), false, 0, 0,
+         {kCompany, "PORTFÖY RAPORU", "Tüm kağıtlar",
+          "15.03.2025;ÇEK;Alınan;CK-0002;Yıldız Gıda San. ve Tic. Ltd. Şti.;Ayşe Kaya;Türkiye İş Bankası;;Portföyde;250,00",
+          "Portföyde: 1 adet;250,00", "Genel Toplam: 1 adet;250,00"},
+         {}},
+        {"Cek_Senet_Vadesi_Gelen.fr3", Source::Portfolio, int(portfolio::PortfolioReport::DuePapers), false, 0, 0,
+         {kCompany, "VADESİ GELEN ÇEK/SENETLER", "Vade: 01.03.2025 - 31.03.2025 (açık kağıtlar)", "CK-0002",
+          "Ay toplamı: 1 adet;250,00"},
+         {}},
         // Seller (the company), buyer, lines, breakdown, totals and the amount in words.
         {"Fatura_Fis.fr3", Source::Invoice, 0, false, 1, 1,
          {kCompany, "Kıbrıs Şehitleri Cad. No: 45", "Vergi Dairesi: Kordon   Vergi No: 4560078912", kYildiz,
@@ -321,6 +343,36 @@ private:
                 extraDataset(QStringLiteral("select SUM(MATRAH)as matrah,kdv_orani,SUM(KDV_TUTARI)as kdvtutar FROM hareket_detay\n"
                                             "WHERE cari_hareket_id=:id \ngroup BY KDV_ORANI"),
                              invoice));
+            break;
+        }
+        case Source::Portfolio: {
+            portfolio::ReportRequest request;
+            request.report = portfolio::PortfolioReport(c.number);
+            const qint64 paper = db::Query::scalar(dm()->IBTransaction, QStringLiteral("select ID from CEK_SENET")).toLongLong();
+            if (request.report == portfolio::PortfolioReport::ExitSlip) {
+                // The fixture's movements took their keys by hand.
+                m_company->exec(QStringLiteral("SET GENERATOR GEN_CARI_HAREKET_ID TO 100"));
+                portfolio::ActionRequest endorse;
+                endorse.action = portfolio::Action::Endorse;
+                endorse.papers = {paper};
+                endorse.date = QDate(2025, 2, 1);
+                endorse.accountId = 3;
+                request.actionNumber = portfolio::apply(*dm()->IBDatabase, endorse).number;
+            }
+            request.papers = {paper};
+            request.dueFrom = QDate(2025, 3, 1);
+            request.dueTo = QDate(2025, 3, 31);
+            const portfolio::ReportRows rows = portfolio::reportRows(dm()->IBTransaction, request);
+            auto ds = std::make_unique<db::Dataset>(dm()->IBTransaction);
+            ds->setSelectSql(rows.sql);
+            for (auto it = rows.params.cbegin(); it != rows.params.cend(); ++it)
+                ds->setParam(it.key(), it.value());
+            ds->open();
+            m_extra.push_back(std::move(ds));
+            QVariantMap variables = rows.variables;
+            variables.insert(QStringLiteral("Firma_Unvani"), kCompany);
+            module->setRunVariables(variables);
+            module->frxReport1->bindDataset(QStringLiteral("Fr_Rapor"), m_extra.back().get());
             break;
         }
         }

@@ -14,6 +14,18 @@ BEGIN
     NEW.ID = NEXT VALUE FOR GEN_CEK_SENET_ID;
 END^
 
+/*
+  DURUM_KODU is the state's number in the order the portfolio shows them
+  (0 for a text it does not know), so its sums need no text comparison.
+*/
+CREATE OR ALTER TRIGGER CEK_SENET_BIU_DURUM FOR CEK_SENET
+ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+BEGIN
+  NEW.DURUM_KODU = DECODE(NEW.DURUM, 'Portföyde', 1, 'Tahsilde', 2, 'Teminatta', 3, 'Ciro Edildi', 4, 'Verildi', 5,
+                          'Tahsil Edildi', 6, 'Karşılıksız', 7, 'İade Edildi', 8, 'Ödendi', 9, 0);
+END^
+
 CREATE OR ALTER TRIGGER CEK_SENET_HAREKET_BI FOR CEK_SENET_HAREKET
 ACTIVE BEFORE INSERT POSITION 0
 AS
