@@ -5,6 +5,9 @@
 
 #include "CompanyFixture.h"
 
+#include "DemoData.h"
+#include "DueList.h"
+
 #include "DataGrid.h"
 #include "Db.h"
 #include "MessageRecorder.h"
@@ -199,6 +202,48 @@ private Q_SLOTS:
                                         QStringLiteral("İKİYÜZELLİ.TL")})
             QVERIFY2(printed.contains(expected), qPrintable(QStringLiteral("\"%1\" not in\n%2").arg(expected, printed)));
         QVERIFY2(!printed.contains(QStringLiteral("A1")), qPrintable(printed));
+    }
+
+    // The demo company's papers stand in every state; the window shows them all with their sums.
+    void showsTheDemoCompanysPapers()
+    {
+        m_company->reset();
+        setup::fillDemoData(*m_company->module()->IBDatabase, QDate::currentDate());
+        TFrm_Cek_Senet_Portfoy w;
+        w.resize(1280, 760);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        int statesWithPapers = 0;
+        for (int i = 1; i < w.lstDurumlar->topLevelItemCount(); ++i)
+            statesWithPapers += w.lstDurumlar->topLevelItem(i)->text(1).toInt() > 0 ? 1 : 0;
+        QVERIFY2(statesWithPapers >= 7, qPrintable(rows(w.lstDurumlar).join(u'\n')));
+        QVERIFY(w.lstVadeler->topLevelItemCount() > 0);
+        w.grab().save(QDir::tempPath() + QStringLiteral("/portfoy_demo.png"));
+    }
+
+    // The due page names each paper's state beside its movements: the receipt and the
+    // endorsement an action wrote on the supplier; a plain movement names none.
+    void theDuePageShowsPaperStates()
+    {
+        fill();
+        m_company->exec(QStringLiteral("insert into CARI_HAREKET (CARI_KART_ID, TARIH, EVRAK_TIPI, BORC_ALACAK, TUTAR, VADE_TARIHI, "
+                                       "ISLEM_YERI) values (1, '2026-12-01', 'FATURA', 'B', 70, '2027-02-05', 'CH')"));
+        ActionRequest r;
+        r.action = Action::Endorse;
+        r.papers = {committed(QStringLiteral("select ID from CEK_SENET where SERI_NO = 'A3'")).toLongLong()};
+        r.date = QDate(2026, 12, 14);
+        r.accountId = m_supplier;
+        apply(*m_company->module()->IBDatabase, r);
+        data::DueList::showDueOn(QDate(2027, 2, 5));
+        db::Dataset *due = m_company->module()->Tbl_Vade_Listesi;
+        QStringList seen;
+        for (due->first(); !due->eof(); due->next())
+            seen << QStringLiteral("%1 %2 %3").arg(due->value(QStringLiteral("EVRAK_NO")).toString(),
+                                                   due->value(QStringLiteral("BORC_ALACAK")).toString(),
+                                                   due->value(QStringLiteral("CEK_SENET_DURUMU")).toString());
+        seen.sort();
+        QCOMPARE(seen, (QStringList{QStringLiteral(" B "), QStringLiteral("A3 A Ciro Edildi"), QStringLiteral("A3 B Ciro Edildi"),
+                                    QStringLiteral("A4 A Portföyde")}));
     }
 
     void theDuePageOpensADaysPapers()
