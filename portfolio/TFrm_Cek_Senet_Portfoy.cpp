@@ -46,10 +46,10 @@ const QString kPapersOrder = QStringLiteral(" order by C.DURUM, C.VADE_TARIHI");
 
 const QString kHistorySql = QStringLiteral(
     "select H.ID, H.TARIH, H.ISLEM, H.ONCEKI_DURUM, H.DURUM, H.ISLEM_NO, K.UNVANI, H.BANKA, H.KULLANICI, H.KAYIT_ZAMANI, "
-    "(select M.BORC_ALACAK || ' ' || M.TUTAR || ' ' || coalesce(M.ACIKLAMA, '') from CARI_HAREKET M "
-    "  where M.ID = H.CARI_HAREKET_ID) as HAREKET, "
-    "(select M.BORC_ALACAK || ' ' || M.TUTAR || ' ' || coalesce(M.ACIKLAMA, '') from CARI_HAREKET M "
-    "  where M.ID = H.IADE_HAREKET_ID) as IADE_HAREKETI, "
+    "(select M.BORC_ALACAK || ' ' || coalesce(M.ACIKLAMA, '') from CARI_HAREKET M where M.ID = H.CARI_HAREKET_ID) as HAREKET, "
+    "(select M.TUTAR from CARI_HAREKET M where M.ID = H.CARI_HAREKET_ID) as HAREKET_TUTARI, "
+    "(select M.BORC_ALACAK || ' ' || coalesce(M.ACIKLAMA, '') from CARI_HAREKET M where M.ID = H.IADE_HAREKET_ID) "
+    "  as IADE_HAREKETI, "
     "H.ACIKLAMA, H.CARI_KART_ID, H.CARI_HAREKET_ID, H.IADE_HAREKET_ID "
     "from CEK_SENET_HAREKET H left join CARI_KART K on K.ID = H.CARI_KART_ID where H.CEK_SENET_ID = :ID order by H.ID");
 
@@ -189,6 +189,7 @@ void TFrm_Cek_Senet_Portfoy::buildLayout()
                             column("DURUM", QStringLiteral("Durum"), 95), column("ISLEM_NO", QStringLiteral("İşlem No"), 65),
                             column("UNVANI", QStringLiteral("Cari"), 170), column("BANKA", QStringLiteral("Banka"), 110),
                             column("HAREKET", QStringLiteral("Yazılan Hareket"), 220),
+                            column("HAREKET_TUTARI", QStringLiteral("Tutar"), 85, movements::kMoneyFormat),
                             column("IADE_HAREKETI", QStringLiteral("İade Hareketi"), 200),
                             column("KULLANICI", QStringLiteral("Kullanıcı"), 80),
                             column("KAYIT_ZAMANI", QStringLiteral("Kayıt Zamanı"), 130, QStringLiteral("dd.MM.yyyy HH:mm")),

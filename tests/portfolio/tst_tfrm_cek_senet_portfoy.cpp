@@ -128,7 +128,8 @@ private Q_SLOTS:
         w.history()->last();
         QCOMPARE(w.history()->value(QStringLiteral("ISLEM")).toString(), QStringLiteral("Ciro Et"));
         QCOMPARE(w.history()->value(QStringLiteral("UNVANI")).toString(), QStringLiteral("Işıklar Toptan"));
-        QVERIFY(w.history()->value(QStringLiteral("HAREKET")).toString().startsWith(QStringLiteral("B 300.00 Ciro: SENET A3")));
+        QCOMPARE(w.history()->value(QStringLiteral("HAREKET")).toString(), QStringLiteral("B Ciro: SENET A3 (Çağlar Gıda)"));
+        QCOMPARE(db::values::toText(w.history()->value(QStringLiteral("HAREKET_TUTARI"))), QStringLiteral("300.00"));
         QVariant opened;
         TFrm_Cek_Senet_Portfoy::openAccountMovements = [&](const QVariant &account, QWidget *) { opened = account; };
         w.btnHesapHareketleri->click();
