@@ -366,7 +366,8 @@ TransferResult runTransfer(TFrm_DataModule &m, const TransferRequest &request, c
         const int total = db::Query::scalar(in, QStringLiteral("select count(*) from CARI_KART")).toInt();
         static const char *const copied[] = {"CARI_GRUP_ID", "CARI_KODU", "UNVANI", "OZEL_KOD", "YETKILI", "ADRES_1",
                                              "ADRES_2", "IL", "ILCE", "VERGI_DAIRESI", "VERGI_NO", "TEL_NO_1", "TEL_NO_2",
-                                             "FAKS_NO", "GSM_NO", "EMAIL", "WEB", "NOTLAR"};
+                                             "FAKS_NO", "GSM_NO", "EMAIL", "WEB", "NOTLAR", "EFATURA_KULLANICI",
+                                             "EFATURA_ETIKETI"};
         constexpr int kCopied = int(std::size(copied));
         QStringList names;
         for (const char *c : copied)

@@ -131,6 +131,9 @@ CREATE TABLE CARI_KART (
              ASCII_CHAR(13), ''), ASCII_CHAR(10), ''), ASCII_CHAR(9), ''))) > 0 THEN 1
       ELSE 0
     END),
+  /* e-Fatura: 1 when the account receives e-invoices, at its label ("urn:mail:..."). */
+  EFATURA_KULLANICI SMALLINT DEFAULT 0 NOT NULL,
+  EFATURA_ETIKETI   VARCHAR(100),
   CONSTRAINT PK_CARI_KART PRIMARY KEY (ID)
 );
 
@@ -203,6 +206,13 @@ CREATE TABLE CARI_HAREKET (
   EKLEME_TARIH    TIMESTAMP,
   DUZENLEYEN      VARCHAR(50),
   DUZENLEME_TARIH TIMESTAMP,
+  /* e-Fatura: the invoice number (series, year, sequence) and ETTN given once
+     when the invoice is first exported, or read from a received invoice; a
+     return names the invoice it returns. */
+  EFATURA_NO      VARCHAR(16),
+  ETTN            VARCHAR(36),
+  IADE_FATURA_NO  VARCHAR(16),
+  IADE_FATURA_TARIHI DATE,
   CONSTRAINT PK_CARI_HAREKET PRIMARY KEY (ID)
 );
 
@@ -261,10 +271,26 @@ CREATE TABLE HAREKET_DETAY (
   KDVLI_MATRAH    NUMERIC(18,2),
   SATIR_FIYAT     NUMERIC(18,6),
   SATIR_TUTAR     NUMERIC(18,2),
+  /* e-Fatura: the VAT exemption code of a 0 % line. */
+  ISTISNA_KODU    VARCHAR(10),
   CONSTRAINT PK_HAREKET_DETAY PRIMARY KEY (ID)
 );
 
 CREATE INDEX IX_HAREKET_DETAY_HAREKET_ID ON HAREKET_DETAY (CARI_HAREKET_ID);
+
+-- An e-invoice is stored once: a received one whose ETTN is here already is refused.
+CREATE UNIQUE INDEX UQ_CARI_HAREKET_ETTN ON CARI_HAREKET (ETTN);
+
+/*
+  The last e-invoice number given per series and year. Numbers are given in
+  the transaction that stores them on the invoice, so they stay gapless.
+*/
+CREATE TABLE EFATURA_SAYAC (
+  SERI   VARCHAR(3) NOT NULL,
+  YIL    INTEGER NOT NULL,
+  SON_NO INTEGER DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_EFATURA_SAYAC PRIMARY KEY (SERI, YIL)
+);
 
 /* Stock cards. KDV is the VAT percent, KDV_DURUM as on the invoice lines. */
 CREATE TABLE STOK_KART (
@@ -294,6 +320,8 @@ CREATE TABLE TANIMLAR (
   MIKTAR_ONDALIK           INTEGER,
   VARSAYILAN_KDV           INTEGER,
   VARSAYILAN_KDV_DURUM     INTEGER,
+  EFATURA_SERI             VARCHAR(3),
+  EFATURA_SENARYO          VARCHAR(20),
   CONSTRAINT PK_TANIMLAR PRIMARY KEY (ID)
 );
 

@@ -1,0 +1,23 @@
+-- e-Fatura ve e-Arşiv alanları
+/*
+  The e-invoice settings of the company (series, profile), of the accounts
+  (e-Fatura user and label), the number and ETTN an invoice keeps, the invoice
+  a return names, the exemption code of a 0 % line, and the counter that gives
+  the numbers.
+*/
+--@ unless column TANIMLAR.EFATURA_SERI
+ALTER TABLE TANIMLAR ADD EFATURA_SERI VARCHAR(3), ADD EFATURA_SENARYO VARCHAR(20);
+--@ unless column CARI_KART.EFATURA_KULLANICI
+ALTER TABLE CARI_KART ADD EFATURA_KULLANICI SMALLINT DEFAULT 0 NOT NULL, ADD EFATURA_ETIKETI VARCHAR(100);
+--@ unless column CARI_HAREKET.EFATURA_NO
+ALTER TABLE CARI_HAREKET ADD EFATURA_NO VARCHAR(16), ADD ETTN VARCHAR(36), ADD IADE_FATURA_NO VARCHAR(16),
+  ADD IADE_FATURA_TARIHI DATE;
+--@ unless column HAREKET_DETAY.ISTISNA_KODU
+ALTER TABLE HAREKET_DETAY ADD ISTISNA_KODU VARCHAR(10);
+--@ unless table EFATURA_SAYAC
+CREATE TABLE EFATURA_SAYAC (
+  SERI   VARCHAR(3) NOT NULL,
+  YIL    INTEGER NOT NULL,
+  SON_NO INTEGER DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_EFATURA_SAYAC PRIMARY KEY (SERI, YIL)
+);
