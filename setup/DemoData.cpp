@@ -1384,6 +1384,13 @@ DemoSummary fillDemoData(db::Database &companyDatabase, const QDate &today, quin
     }
     summary.movements = int(plan.movements.size());
 
+    // Ready for e-invoices: a series and profile, and every third customer with a company's
+    // tax number an e-Fatura user at its label (the others get e-Arşiv invoices).
+    db::Query::exec(&tr, QStringLiteral("update TANIMLAR set EFATURA_SERI = 'ORN', EFATURA_SENARYO = 'TEMELFATURA'"));
+    db::Query::exec(&tr, QStringLiteral("update CARI_KART set EFATURA_KULLANICI = 1, EFATURA_ETIKETI = 'urn:mail:defaultpk@' || "
+                                        "replace(CARI_KODU, '.', '') || '.com.tr' where CARI_KODU starting with '120.' and "
+                                        "char_length(VERGI_NO) = 10 and mod(ID, 3) = 0"));
+
     tr.commit();
 
     std::vector<qint64> suppliers;

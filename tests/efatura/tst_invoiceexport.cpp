@@ -5,6 +5,7 @@
 // need and the books lack is refused before a number is given or a file written.
 
 #include "Db.h"
+#include "DemoData.h"
 #include "EInvoiceValidation.h"
 #include "InvoiceExport.h"
 #include "Schema.h"
@@ -297,6 +298,29 @@ private Q_SLOTS:
         QVERIFY(!QDir(dir.path() + QStringLiteral("/out")).exists());
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from CARI_HAREKET where EFATURA_NO is not null")).toInt(), 0);
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from EFATURA_SAYAC")).toInt(), 0);
+    }
+
+    // The demo company issues every one of its sales invoices at once, each valid.
+    void theDemoCompanyIssuesEveryInvoice()
+    {
+        Book book(*m_template);
+        book.exec(QStringLiteral("update TANIMLAR set EFATURA_SERI = null"));
+        setup::fillDemoData(book.database(), QDate(2026, 12, 14));
+        QTemporaryDir dir;
+        QString failure;
+        const QVector<WrittenFile> written = book.exportExpectingSuccess(dir.path(), failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(written.size(), book.scalar(QStringLiteral("select count(*) from CARI_HAREKET where ISLEM_YERI = 'F' and "
+                                                            "BORC_ALACAK = 'B'")).toInt());
+        QVERIFY(written.size() >= 3);
+        QSet<QString> profiles;
+        for (const WrittenFile &f : written) {
+            const QByteArray xml = readAll(f.path);
+            const einvoice_test::Validation v = einvoice_test::validate(xml);
+            QVERIFY2(v.errors.isEmpty(), qPrintable(f.number + u'\n' + v.errors));
+            profiles << einvoice::profileCode(einvoice::UblTrReader::read(xml).profile);
+        }
+        QVERIFY2(profiles.contains(QStringLiteral("EARSIVFATURA")), qPrintable(QStringList(profiles.values()).join(u',')));
     }
 
     // The program for scripts: a company of the registry, its invoices of a period, files named
