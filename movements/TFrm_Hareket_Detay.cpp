@@ -1,4 +1,6 @@
 #include "TFrm_Hareket_Detay.h"
+
+#include "EInvoiceWindows.h"
 #include "Invoice.h"
 
 #include "AccountPanel.h"
@@ -319,9 +321,16 @@ void TFrm_Hareket_Detay::buildLayout()
     cxButton1 = new QPushButton(QStringLiteral("Yazdır"));
     cxButton2 = new QPushButton(QStringLiteral("Çıktı Tasarla"));
     cxButton3 = new QPushButton(QStringLiteral("Kayıt Bilgisi"));
+    btnEFatura = new QPushButton(QStringLiteral("e-Fatura / e-Arşiv XML"));
+    btnEFatura->setObjectName(QStringLiteral("btnEFatura"));
+    btnEFatura->setToolTip(QStringLiteral("Kaydedilmiş satış faturasını UBL-TR dosyası olarak yazar; imzayı entegratör atar."));
     cxButton4 = new QPushButton(QStringLiteral("Kaydet"));
     cxButton5 = new QPushButton(QStringLiteral("Vazgeç"));
-    root->addLayout(movements::entry::buttonBar({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5}));
+    QHBoxLayout *bar = movements::entry::buttonBar({cxButton1, cxButton2, cxButton3, cxButton4, cxButton5});
+    btnEFatura->setAutoDefault(false);
+    btnEFatura->setFocusPolicy(Qt::ClickFocus);
+    bar->insertWidget(3, btnEFatura); // beside the printing buttons
+    root->addLayout(bar);
 
     QWidget *const editors[] = {ed1, ed2, ed3, ed4, ed5, ed6, ed7, ed8};
     for (int i = 0; i < 8; ++i)
@@ -339,6 +348,7 @@ void TFrm_Hareket_Detay::wireEditors()
     connect(cxButton1, &QPushButton::clicked, this, &TFrm_Hareket_Detay::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Hareket_Detay::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Hareket_Detay::cxButton3Click);
+    connect(btnEFatura, &QPushButton::clicked, this, &TFrm_Hareket_Detay::btnEFaturaClick);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Hareket_Detay::cxButton4Click);
     connect(cxButton5, &QPushButton::clicked, this, &TFrm_Hareket_Detay::cxButton5Click);
     ui::giveKey(cxButton4, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -677,6 +687,13 @@ void TFrm_Hareket_Detay::cxButton2Click()
 void TFrm_Hareket_Detay::cxButton3Click()
 {
     movements::openAuditDialog(this);
+}
+
+void TFrm_Hareket_Detay::btnEFaturaClick()
+{
+    if (!hasMovement() || !settleEdits())
+        return;
+    efatura::exportInvoice(movement()->value(QStringLiteral("ID")).toLongLong(), this);
 }
 
 void TFrm_Hareket_Detay::cxButton4Click()

@@ -79,6 +79,7 @@ public:
     QPushButton *cxButton3;       // "Kayıt Bilgisi"
     QPushButton *cxButton4;       // "Kaydet"
     QPushButton *cxButton5;       // "Vazgeç"
+    QPushButton *btnEFatura;      // "e-Fatura / e-Arşiv XML"
 
 public Q_SLOTS:
     void FormShow() override;
@@ -88,6 +89,7 @@ public Q_SLOTS:
     void cxButton1Click();
     void cxButton2Click();
     void cxButton3Click();
+    void btnEFaturaClick();
     void cxButton4Click();
     void cxButton5Click();
     void RecentPropertiesButtonClick(int listNumber);
