@@ -1,6 +1,7 @@
 #include "TFrm_Hareket_Detay.h"
 
 #include "EInvoiceWindows.h"
+#include "ExemptionCodes.h"
 #include "Invoice.h"
 
 #include "AccountPanel.h"
@@ -416,6 +417,15 @@ void TFrm_Hareket_Detay::setUpLines()
     vat.validate = movements::wholePercentCheck(QStringLiteral("Kdv oranı"));
     Column discount(QStringLiteral("ISKONTO_ORANI"), QStringLiteral("İsk. %"), 42);
     discount.validate = movements::percentCheck(QStringLiteral("İskonto oranı"), 4);
+    // A 0 % line on an e-invoice names its VAT exemption from the rules' list.
+    Column exemption(QStringLiteral("ISTISNA_KODU"), QStringLiteral("KDV İstisna Kodu"), 80);
+    exemption.pickList << QString();
+    for (const einvoice::ExemptionCodes::Code &c : einvoice::ExemptionCodes::all())
+        exemption.pickList << c.code;
+    exemption.textProvider = [](const QVariant &v) {
+        const einvoice::ExemptionCodes::Code *c = einvoice::ExemptionCodes::find(v.toString());
+        return c ? c->label() : v.toString();
+    };
     auto derived = [](const char *field, const QString &caption, int width, bool visible, const QString &format) {
         Column c(QString::fromLatin1(field), caption, width);
         c.visible = visible;
@@ -427,7 +437,7 @@ void TFrm_Hareket_Detay::setUpLines()
     Column amount = derived("TUTAR", QStringLiteral("Tutar"), 78, true, kTotalFormat);
     amount.summary = grid::Summary::Sum;
     amount.summaryFormat = QStringLiteral(",0.00");
-    const QVector<Column> columns{code, name, qty, unit, price, vatMode, vat, discount, amount,
+    const QVector<Column> columns{code, name, qty, unit, price, vatMode, vat, discount, exemption, amount,
                                   derived("INDIRIM_TUTARI", QStringLiteral("İndirim Tutarı"), 85, false, kTotalFormat),
                                   derived("KDV_TUTARI", QStringLiteral("Kdv Tutari"), 85, false, kTotalFormat),
                                   derived("MATRAH", QStringLiteral("Matrah"), 85, false, QStringLiteral(",0.0000")),
