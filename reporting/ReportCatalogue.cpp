@@ -15,26 +15,6 @@ const QString kVA = QStringLiteral(" AND (A.vade_TARIHi >=:TARIH3 and A.vade_TAR
 const QString kSums = QStringLiteral("SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) "
                                      "ALACAKTOPLAM FROM CARI_HAREKET");
 const QString kAccountCard = QStringLiteral("select * from CARI_KART where id=:id_no");
-// The balance lists sum each account's movements first (in account order, off
-// the account index) and only then join the sums to the account cards:
-// grouping the joined movements by the card's four text columns sorted every
-// movement and took six times longer on a large book. The outer grouping
-// keeps the listed rows (accounts sharing code, title and telephones make one row).
-const QString kBalanceSums =
-    QStringLiteral("select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,"
-                   "B.TEL_NO_1,B.GSM_NO from");
-const QString kAccountSums = QStringLiteral("(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) "
-                                            "alacak_tutar from CARI_HAREKET A where 1=1");
-const QString kAccountSumsJoin =
-    QStringLiteral(" group by A.cari_kart_id) A ,CARI_KART B where A.cari_kart_id=B.id");
-const QString kBalanceGroupBy = QStringLiteral("group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO");
-// Rounded to the cent in numeric(18,2): numeric(9,2) overflowed for a balance
-// beyond 21,474,836.47 and the whole list failed.
-const QString kDebtors =
-    QStringLiteral(" HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as numeric(18,2)) > 0)");
-const QString kCreditors =
-    QStringLiteral(" HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as numeric(18,2)) < 0)");
-
 QVariant dateOrNull(const std::optional<QDate> &date)
 {
     return date ? QVariant(*date) : QVariant();
@@ -75,6 +55,23 @@ public:
             param(QStringLiteral("TARIH4"), dateOrNull(m_dates.dueTo));
         }
         return *this;
+    }
+    // The movement and due lines in force, as one text for a statement's inner
+    // conditions, their parameters registered.
+    QString ranges(const QString &movementLine, const QString &dueLine)
+    {
+        QString text;
+        if (m_dates.movementFrom) {
+            text += movementLine;
+            param(QStringLiteral("TARIH1"), dateOrNull(m_dates.movementFrom));
+            param(QStringLiteral("TARIH2"), dateOrNull(m_dates.movementTo));
+        }
+        if (m_dates.dueFrom) {
+            text += dueLine;
+            param(QStringLiteral("TARIH3"), dateOrNull(m_dates.dueFrom));
+            param(QStringLiteral("TARIH4"), dateOrNull(m_dates.dueTo));
+        }
+        return text;
     }
     ReportQuery query() const
     {
@@ -163,21 +160,33 @@ const QString kCardCreditors =
 
 } // namespace
 
+// With a date range each account's sums are those of its movements in the
+// range, each an index walk over the account's movements, account by account
+// in the order of the title index as the card totals are: the first rows come
+// at once instead of after every movement of the book has been summed. Only
+// accounts with a movement in the range are listed.
 ReportQuery balanceListFromMovements(int number, const ReportInputs &in)
 {
     const bool group = number == 6 || number == 8 || number == 9;
     Lines l(in.dates);
-    l << kBalanceSums << kAccountSums;
-    l.movement(kMA).due(kVA);
-    l << kAccountSumsJoin;
+    const QString range = l.ranges(kMA, kVA);
+    const QString sumOf = QStringLiteral("(select sum(A.%1) from CARI_HAREKET A where A.cari_kart_id=B.id") + range + u')';
+    const QString debit = QStringLiteral("sum(") + sumOf.arg(QStringLiteral("borc_tutar")) + u')';
+    const QString credit = QStringLiteral("sum(") + sumOf.arg(QStringLiteral("alacak_tutar")) + u')';
+    l << QStringLiteral("select %1 borc_tutar,%2 ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO from CARI_KART B")
+             .arg(debit, credit)
+      << QStringLiteral(" where exists (select 1 from CARI_HAREKET A where A.cari_kart_id=B.id") + range + u')';
     if (group) {
-        l << (number == 6 ? QStringLiteral("AND B.cari_grup_id=:id_no  ") : QStringLiteral("AND (B.cari_grup_id=:id_no) "));
+        l << QStringLiteral(" AND B.cari_grup_id=:id_no");
         l.param(QStringLiteral("id_no"), in.accountGroup);
     }
-    l << kBalanceGroupBy;
+    l << QStringLiteral(" group by ") + kCardGroupOrder;
+    // Rounded to the cent in numeric(18,2): numeric(9,2) overflowed for a balance
+    // beyond 21,474,836.47 and the whole list failed.
     if (number >= 8)
-        l << (number == 8 || number == 10 ? kDebtors : kCreditors);
-    l << QStringLiteral(" ORDER BY B.UNVANI");
+        l << QStringLiteral(" HAVING (cast(%1 - %2 as numeric(18,2)) %3 0)")
+                 .arg(debit, credit, number == 8 || number == 10 ? QStringLiteral(">") : QStringLiteral("<"));
+    l << QStringLiteral(" ORDER BY ") + kCardGroupOrder;
     return l.query();
 }
 

@@ -131,8 +131,9 @@ CREATE TABLE CARI_KART (
              ASCII_CHAR(13), ''), ASCII_CHAR(10), ''), ASCII_CHAR(9), ''))) > 0 THEN 1
       ELSE 0
     END),
-  /* e-Fatura: 1 when the account receives e-invoices, at its label ("urn:mail:..."). */
-  EFATURA_KULLANICI SMALLINT DEFAULT 0 NOT NULL,
+  /* e-Fatura: 1 when the account receives e-invoices, at its label ("urn:mail:...");
+     0 or NULL when it does not (an account window writes every column it holds). */
+  EFATURA_KULLANICI SMALLINT DEFAULT 0,
   EFATURA_ETIKETI   VARCHAR(100),
   CONSTRAINT PK_CARI_KART PRIMARY KEY (ID)
 );

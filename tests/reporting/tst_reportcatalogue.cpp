@@ -120,21 +120,28 @@ private Q_SLOTS:
                " HAVING (cast(sum(B.TOPLAM_BORC) - sum(B.TOPLAM_ALACAK) as numeric(18,2)) < 0)\n"
                " ORDER BY B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO"
             << QVariantMap{};
+        // In a range, each account's sums of its movements in the range, account by account.
+        const auto rangeBalances = [](const QString &range, const QString &groupLine, const QString &having) {
+            const QString sumOf = "(select sum(A.%1) from CARI_HAREKET A where A.cari_kart_id=B.id" + range + ")";
+            const QString debit = "sum(" + sumOf.arg("borc_tutar") + ")";
+            const QString credit = "sum(" + sumOf.arg("alacak_tutar") + ")";
+            QStringList lines{"select " + debit + " borc_tutar," + credit +
+                                  " ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO from CARI_KART B",
+                              " where exists (select 1 from CARI_HAREKET A where A.cari_kart_id=B.id" + range + ")"};
+            if (!groupLine.isEmpty())
+                lines << groupLine;
+            lines << " group by B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO"
+                  << " HAVING (cast(" + debit + " - " + credit + " as numeric(18,2)) " + having + " 0)"
+                  << " ORDER BY B.UNVANI,B.CARI_KODU,B.TEL_NO_1,B.GSM_NO";
+            return lines.join(u'\n');
+        };
         QTest::newRow("9 creditors of the group in a movement range")
             << 9 << true << false << "rapor"
-            << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
-               "from\n(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) alacak_tutar from "
-               "CARI_HAREKET A where 1=1\n AND (A.TARIH >=:TARIH1 and A.TARIH <=:TARIH2) \n group by A.cari_kart_id) A ,CARI_KART B "
-               "where A.cari_kart_id=B.id\nAND (B.cari_grup_id=:id_no) \ngroup by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n "
-               "HAVING (cast(sum(A.borc_tutar) - sum(A.alacak_tutar) as numeric(18,2)) < 0)\n ORDER BY B.UNVANI"
+            << rangeBalances(" AND (A.TARIH >=:TARIH1 and A.TARIH <=:TARIH2) ", " AND B.cari_grup_id=:id_no", "<")
             << QVariantMap{{"id_no", 3}, {"TARIH1", feb1}, {"TARIH2", mar31}};
         QTest::newRow("10 debtors of all in a due range")
             << 10 << false << true << "rapor"
-            << "select sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
-               "from\n(select A.cari_kart_id,sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar) alacak_tutar from "
-               "CARI_HAREKET A where 1=1\n AND (A.vade_TARIHi >=:TARIH3 and A.vade_TARIHi <=:TARIH4) \n group by A.cari_kart_id) A ,CARI_KART B "
-               "where A.cari_kart_id=B.id\ngroup by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n HAVING (cast(sum(A.borc_tutar) "
-               "- sum(A.alacak_tutar) as numeric(18,2)) > 0)\n ORDER BY B.UNVANI"
+            << rangeBalances(" AND (A.vade_TARIHi >=:TARIH3 and A.vade_TARIHi <=:TARIH4) ", QString(), ">")
             << QVariantMap{{"TARIH3", mar1}, {"TARIH4", apr30}};
         QTest::newRow("16 selected group") << 16 << false << false << "ust"
                                            << "select * from CARI_KART WHERE cari_grup_id =:id_no\n ORDER BY UNVANI"
