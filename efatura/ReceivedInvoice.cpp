@@ -42,23 +42,9 @@ QString idLabel(const einvoice::Party &party)
     throw ReceiveRefused(reason, sentence, detail);
 }
 
-// round2(gross × percent / 100) with the percent at 4 places, half away from zero, as SATIR_HESAPLA works it.
-qint64 discountUnits(qint64 grossUnits, qint64 percentUnits)
-{
-    __int128 p = __int128(grossUnits) * percentUnits;
-    const bool negative = p < 0;
-    if (negative)
-        p = -p;
-    const __int128 div = 1000000; // 4 places of the percent and the hundred
-    __int128 q = p / div;
-    if ((p % div) * 2 >= div)
-        ++q;
-    return negative ? -qint64(q) : qint64(q);
-}
-
-// The line's discount amount becomes the percent the books keep (ISKONTO_ORANI, 4 places). Of
-// the percents near the exact ratio the one that gives back the document's amount is taken; when
-// none does, the read-back below names the line.
+// The line's discount amount becomes the percent the books keep (ISKONTO_ORANI, 4 places),
+// the exact ratio rounded. Below 10.000 TL a line's percent step moves the discount by less than
+// a kuruş, so the amount comes back exact; above, it may not, and the read-back names the line.
 db::Decimal discountPercent(const einvoice::Line &line)
 {
     if (line.discount.isZero())
@@ -66,15 +52,14 @@ db::Decimal discountPercent(const einvoice::Line &line)
     const auto gross = einvoice::multiplyRounded<2>(line.quantity, line.unitPrice);
     if (!gross || gross->isZero())
         return db::Decimal(0, 4);
-    const __int128 num = __int128(line.discount.units()) * 1000000;
-    qint64 exact = qint64(num / gross->units());
-    if ((num % gross->units()) * 2 >= gross->units())
-        ++exact;
-    for (qint64 step : {0, -1, 1, -2, 2, -3, 3}) {
-        if (discountUnits(gross->units(), exact + step) == line.discount.units())
-            return db::Decimal(exact + step, 4);
-    }
-    return db::Decimal(exact, 4);
+    __int128 num = __int128(line.discount.units()) * 1000000;
+    const bool negative = (num < 0) != (gross->units() < 0);
+    num = num < 0 ? -num : num;
+    const __int128 den = gross->units() < 0 ? -__int128(gross->units()) : __int128(gross->units());
+    __int128 q = num / den;
+    if ((num % den) * 2 >= den)
+        ++q;
+    return db::Decimal(negative ? -qint64(q) : qint64(q), 4);
 }
 
 // What the books cannot hold as the document says, refused before anything is written.

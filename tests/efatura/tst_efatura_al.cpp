@@ -101,6 +101,7 @@ Party us()
     p.address.street = QStringLiteral("Atatürk Bulvarı");
     p.address.district = QStringLiteral("Çankaya");
     p.address.city = QStringLiteral("Ankara");
+    p.alias = QStringLiteral("urn:mail:defaultpk@caglarinsaat.com.tr");
     return p;
 }
 
@@ -126,9 +127,19 @@ Invoice purchase(const QString &number = QStringLiteral("OZT2026000000042"),
 }
 
 // Through the XML, as a supplier's file arrives.
+QByteArray xmlOf(const Invoice &inv)
+{
+    try {
+        return UblTrWriter::toXml(inv);
+    } catch (const einvoice::Error &e) {
+        qWarning("%s", qPrintable(e.detail())); // which of the test's own values the writer refused
+        throw;
+    }
+}
+
 Invoice asReceived(const Invoice &inv)
 {
-    return UblTrReader::read(UblTrWriter::toXml(inv));
+    return UblTrReader::read(xmlOf(inv));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -400,10 +411,10 @@ private Q_SLOTS:
         addSupplierAccount();
         QTemporaryDir dir;
         const QList<QPair<QByteArray, QByteArray>> files = {
-            {"a-iyi.xml", UblTrWriter::toXml(purchase())},
+            {"a-iyi.xml", xmlOf(purchase())},
             {"b-kirik.xml", kBroken},
             {"c-dusmanca.xml", kHostile},
-            {"d-iyi.xml", UblTrWriter::toXml(purchase(QStringLiteral("OZT2026000000050"),
+            {"d-iyi.xml", xmlOf(purchase(QStringLiteral("OZT2026000000050"),
                                                       QStringLiteral("AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE")))}};
         const QString folder = dir.filePath(QStringLiteral("gelen"));
         QVERIFY(QDir().mkpath(folder));
@@ -476,10 +487,10 @@ private Q_SLOTS:
         other.supplier.name = QStringLiteral("Yeni Tedarik A.Ş.");
         const QStringList paths = {dir.filePath(QStringLiteral("1.xml")), dir.filePath(QStringLiteral("2.xml")),
                                    dir.filePath(QStringLiteral("3.xml"))};
-        writeFile(paths[0], UblTrWriter::toXml(purchase()));
-        writeFile(paths[1], UblTrWriter::toXml(purchase(QStringLiteral("OZT2026000000044"),
+        writeFile(paths[0], xmlOf(purchase()));
+        writeFile(paths[1], xmlOf(purchase(QStringLiteral("OZT2026000000044"),
                                                         QStringLiteral("12345678-1234-4234-8234-123456789012"))));
-        writeFile(paths[2], UblTrWriter::toXml(other));
+        writeFile(paths[2], xmlOf(other));
 
         Window w(&database());
         w.show();
