@@ -176,6 +176,51 @@ private Q_SLOTS:
         QVERIFY(!dm()->Tbl_Cari_Kart->isActive());
     }
 
+    // An account that receives e-invoices needs its label; without the box ticked any label (or none) goes.
+    void eInvoiceUserNeedsALabel_data()
+    {
+        QTest::addColumn<bool>("user");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("user, label") << true << "urn:mail:defaultpk@sahinoto.com.tr" << true;
+        QTest::newRow("user, no label") << true << "" << false;
+        QTest::newRow("user, address only") << true << "defaultpk@sahinoto.com.tr" << false;
+        QTest::newRow("user, no @") << true << "urn:mail:defaultpk" << false;
+        QTest::newRow("not a user, no label") << false << "" << true;
+    }
+    void eInvoiceUserNeedsALabel()
+    {
+        QFETCH(bool, user);
+        QFETCH(QString, label);
+        QFETCH(bool, saved);
+        prepareNewAccount();
+        TFrm_Cari_Kart::groupPreset = true;
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.efaturaKullaniciEditor->isChecked());
+        ui::MessageRecorder recorder;
+        type(w, "UNVANI", QStringLiteral("Şahin Oto"));
+        if (user)
+            QTest::mouseClick(w.efaturaKullaniciEditor, Qt::LeftButton);
+        type(w, "EFATURA_ETIKETI", label);
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QCOMPARE(committedAccounts(), saved ? 1 : 0);
+        if (!saved) {
+            QCOMPARE(recorder.messages().size(), 1);
+            QCOMPARE(recorder.last().text, QStringLiteral("e-Fatura kullanıcısı olan carinin e-Fatura etiketini "
+                                                          "«urn:mail:posta@alanadi.com.tr» biçiminde giriniz."));
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.textEditor(QStringLiteral("EFATURA_ETIKETI"))));
+            return;
+        }
+        QVERIFY(recorder.messages().isEmpty());
+        QCOMPARE(m_company->committed(QStringLiteral("select EFATURA_KULLANICI || '/' || coalesce(EFATURA_ETIKETI, '') "
+                                                     "from CARI_KART"))
+                     .toString(),
+                 QStringLiteral("%1/%2").arg(user ? 1 : 0).arg(label));
+    }
+
     void savingWithoutGroupIsRefused()
     {
         prepareNewAccount(); // as the search window does: the preset is not set
