@@ -9,6 +9,7 @@
 #include "TFrm_DataModule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -52,6 +53,12 @@ private:
         dm()->Tbl_Cari_Kart->close();
         dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
         dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
+        dm()->Tbl_Cari_Kart->open();
+    }
+
+    void openerChangesAccount5Again()
+    {
+        dm()->Tbl_Cari_Kart->close();
         dm()->Tbl_Cari_Kart->open();
     }
 
@@ -193,20 +200,23 @@ private Q_SLOTS:
         QFETCH(bool, user);
         QFETCH(QString, label);
         QFETCH(bool, saved);
-        prepareNewAccount();
-        TFrm_Cari_Kart::groupPreset = true;
+        openerChangesAccount5();
         TFrm_Cari_Kart w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.efaturaKullaniciEditor->isChecked());
         ui::MessageRecorder recorder;
-        type(w, "UNVANI", QStringLiteral("Şahin Oto"));
         if (user)
             QTest::mouseClick(w.efaturaKullaniciEditor, Qt::LeftButton);
         type(w, "EFATURA_ETIKETI", label);
         QTest::mouseClick(w.cxButton2, Qt::LeftButton);
-        QCOMPARE(committedAccounts(), saved ? 1 : 0);
+        const auto stored = [this] {
+            return m_company->committed(QStringLiteral("select EFATURA_KULLANICI || '/' || coalesce(EFATURA_ETIKETI, '') "
+                                                       "from CARI_KART where ID = 5"))
+                .toString();
+        };
         if (!saved) {
+            QCOMPARE(stored(), QStringLiteral("0/"));
             QCOMPARE(recorder.messages().size(), 1);
             QCOMPARE(recorder.last().text, QStringLiteral("e-Fatura kullanıcısı olan carinin e-Fatura etiketini "
                                                           "«urn:mail:posta@alanadi.com.tr» biçiminde giriniz."));
@@ -215,10 +225,13 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(recorder.messages().isEmpty());
-        QCOMPARE(m_company->committed(QStringLiteral("select EFATURA_KULLANICI || '/' || coalesce(EFATURA_ETIKETI, '') "
-                                                     "from CARI_KART"))
-                     .toString(),
-                 QStringLiteral("%1/%2").arg(user ? 1 : 0).arg(label));
+        QCOMPARE(stored(), QStringLiteral("%1/%2").arg(user ? 1 : 0).arg(label));
+        // Opened again, the box shows what was stored.
+        openerChangesAccount5Again();
+        TFrm_Cari_Kart again;
+        again.show();
+        QCOMPARE(again.efaturaKullaniciEditor->isChecked(), user);
+        QTest::mouseClick(again.cxButton3, Qt::LeftButton);
     }
 
     void savingWithoutGroupIsRefused()
