@@ -11,6 +11,7 @@
 #include "RecentValueEdit.h"
 #include "TFrm_DataModule.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,9 +34,11 @@ namespace {
 const QString kGroupField = QStringLiteral("CARI_GRUP_ID");
 const QString kOzelKodField = QStringLiteral("OZEL_KOD");
 const QString kNotesField = QStringLiteral("NOTLAR");
+const QString kEInvoiceUserField = QStringLiteral("EFATURA_KULLANICI");
+const QString kEInvoiceLabelField = QStringLiteral("EFATURA_ETIKETI");
 const QColor kNavy(0, 0, 128);
 
-enum class Editor { Text, Group, OzelKod, Notes };
+enum class Editor { Text, Group, OzelKod, Notes, Check };
 
 struct CardRow
 {
@@ -43,7 +47,7 @@ struct CardRow
     Editor editor;
 };
 
-// The rows of the card, top to bottom; rows 18-20 take their captions from the definitions.
+// The rows of the card, top to bottom; the three custom fields take their captions from the definitions.
 const CardRow kRows[] = {
     {u"Cari Ünvanı", "UNVANI", Editor::Text},
     {u"Cari Kodu", "CARI_KODU", Editor::Text},
@@ -60,6 +64,8 @@ const CardRow kRows[] = {
     {u"Gsm No", "GSM_NO", Editor::Text},
     {u"Vergi Dairesi", "VERGI_DAIRESI", Editor::Text},
     {u"Vergi No", "VERGI_NO", Editor::Text},
+    {u"e-Fatura", "EFATURA_KULLANICI", Editor::Check},
+    {u"e-Fatura etiketi", "EFATURA_ETIKETI", Editor::Text},
     {u"E-Mail Adresi", "EMAIL", Editor::Text},
     {u"Web Adresi", "WEB", Editor::Text},
     {u"Özel Alan 1", "OZEL_ALAN_1", Editor::Text},
@@ -98,6 +104,10 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(QWidget *parent) : QDialog(parent)
     connect(ozelKodEditor, &ui::RecentValueEdit::valueAccepted, this, [this](const QString &value) {
         if (!m_loading && value != card()->field(kOzelKodField).asString())
             acceptValue(kOzelKodField, db::values::textOrNull(value));
+    });
+    connect(efaturaKullaniciEditor, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!m_loading)
+            acceptValue(kEInvoiceUserField, checked ? 1 : 0);
     });
     connect(grupEditor, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (!m_loading)
@@ -182,6 +192,10 @@ void TFrm_Cari_Kart::buildLayout()
             // must not leave a line break behind as a note. Shift+Enter breaks a line.
             notlarEditor->setProperty("enterAsTab", true);
             editor = notlarEditor;
+            break;
+        case Editor::Check:
+            efaturaKullaniciEditor = new QCheckBox(QStringLiteral("e-Fatura kullanıcısı"));
+            editor = efaturaKullaniciEditor;
             break;
         }
         editor->setObjectName(field);
@@ -275,6 +289,7 @@ void TFrm_Cari_Kart::loadRecord()
         it.value()->setText(card()->field(it.key()).asString());
     ozelKodEditor->setText(card()->field(kOzelKodField).asString());
     notlarEditor->setPlainText(card()->field(kNotesField).asString());
+    efaturaKullaniciEditor->setChecked(card()->field(kEInvoiceUserField).asInteger() == 1);
     const QVariant group = card()->value(kGroupField);
     int index = -1;
     for (int i = 0; i < grupEditor->count() && !db::values::isNull(group); ++i)
@@ -387,6 +402,8 @@ void TFrm_Cari_Kart::cxButton2Click()
         grupEditor->setFocus();
         return;
     }
+    if (!eInvoiceLabelAccepted())
+        return;
     if (card()->state() == db::DatasetState::Edit || card()->state() == db::DatasetState::Insert)
         card()->post();
     Frm_DataModule->IBTransaction1->commitRetaining();
@@ -407,6 +424,22 @@ void TFrm_Cari_Kart::cxButton2Click()
         list->locate(QStringLiteral("Id"), id);
     }
     accept();
+}
+
+bool TFrm_Cari_Kart::eInvoiceLabelAccepted()
+{
+    if (card()->field(kEInvoiceUserField).asInteger() != 1)
+        return true;
+    // "urn:mail:" and an e-mail-like address, as the registry of e-invoice users gives them.
+    static const QRegularExpression label(QStringLiteral("^urn:mail:[^@\\s]+@[^@\\s]+$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (label.match(card()->field(kEInvoiceLabelField).asString().trimmed()).hasMatch())
+        return true;
+    ui::showMessage(QStringLiteral("e-Fatura kullanıcısı olan carinin e-Fatura etiketini «urn:mail:posta@alanadi.com.tr» "
+                                   "biçiminde giriniz."),
+                    QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
+    textEditor(kEInvoiceLabelField)->setFocus();
+    return false;
 }
 
 void TFrm_Cari_Kart::cxButton3Click()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +36,7 @@ public:
     QComboBox *grupEditor;            // "Cari Grup"
     ui::RecentValueEdit *ozelKodEditor; // "Özel Kod"
     QPlainTextEdit *notlarEditor;     // "Notlar"
+    QCheckBox *efaturaKullaniciEditor; // "e-Fatura kullanıcısı"
     QLabel *ozelAlanCaption[3];
     QPushButton *cxButton1;           // "Cari Ekle"
     QPushButton *cxButton2;           // "Kaydet"
@@ -69,6 +71,8 @@ private:
     bool commitOpenEditor();
     void resolveConflict(const db::RowConflict &conflict);
     bool notesChanged() const;
+    // A receiver of e-invoices needs a label to send them to; false (and said) when it has none.
+    bool eInvoiceLabelAccepted();
     void applyGroupPreset();
     void fillGroups();
     QString recentListPath() const;

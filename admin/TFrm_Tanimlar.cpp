@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,6 +28,8 @@ const QString kMiktar = QStringLiteral("MIKTAR_ONDALIK");
 const QString kPara = QStringLiteral("PARA_ONDALIK");
 const QString kKdv = QStringLiteral("VARSAYILAN_KDV");
 const QString kKdvDurum = QStringLiteral("VARSAYILAN_KDV_DURUM");
+const QString kSeri = QStringLiteral("EFATURA_SERI");
+const QString kSenaryo = QStringLiteral("EFATURA_SENARYO");
 
 db::Dataset *definitions()
 {
@@ -117,6 +121,18 @@ void TFrm_Tanimlar::buildLayout()
     kdvRow->addWidget(cbKdvDurum, 1);
     form->addRow(QStringLiteral("Varsayılan Kdv :"), kdvRow);
     root->addWidget(others);
+
+    auto *eInvoice = new QGroupBox(QStringLiteral("e-Fatura"));
+    auto *eForm = new QFormLayout(eInvoice);
+    edEFaturaSeri = new QLineEdit;
+    edEFaturaSeri->setObjectName(kSeri);
+    edEFaturaSeri->setMaxLength(3);
+    cbEFaturaSenaryo = new QComboBox;
+    cbEFaturaSenaryo->setObjectName(kSenaryo);
+    cbEFaturaSenaryo->addItems({QStringLiteral("TEMELFATURA"), QStringLiteral("TICARIFATURA")});
+    eForm->addRow(QStringLiteral("Fatura Seri :"), edEFaturaSeri);
+    eForm->addRow(QStringLiteral("Senaryo :"), cbEFaturaSenaryo);
+    root->addWidget(eInvoice);
     root->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
@@ -130,7 +146,7 @@ void TFrm_Tanimlar::buildLayout()
     buttons->addWidget(cxButton1);
     buttons->addWidget(cxButton2);
     root->addLayout(buttons);
-    setFixedSize(360, 330);
+    setFixedSize(360, 410);
 }
 
 void TFrm_Tanimlar::showEvent(QShowEvent *event)
@@ -161,6 +177,8 @@ void TFrm_Tanimlar::loadRecord()
     cbParaOndalik->setEditText(definitions()->field(kPara).asString());
     edVarsayilanKdv->setText(definitions()->field(kKdv).asString());
     cbKdvDurum->setCurrentIndex(cbKdvDurum->findData(definitions()->field(kKdvDurum).asInteger()));
+    edEFaturaSeri->setText(definitions()->field(kSeri).asString());
+    cbEFaturaSenaryo->setCurrentIndex(std::max(0, cbEFaturaSenaryo->findText(definitions()->field(kSenaryo).asString())));
 }
 
 void TFrm_Tanimlar::cxButton1Click()
@@ -190,6 +208,17 @@ void TFrm_Tanimlar::cxButton1Click()
         edVarsayilanKdv->selectAll();
         return;
     }
+    // The series begins every e-invoice number (ABC2026000000001); a company without
+    // e-invoices leaves it empty.
+    const QString seri = edEFaturaSeri->text().trimmed();
+    static const QRegularExpression seriPattern(QStringLiteral("^[A-Z0-9]{3}$"));
+    if (!seri.isEmpty() && !seriPattern.match(seri).hasMatch()) {
+        ui::showMessage(QStringLiteral("e-Fatura seri üç karakter olmalı ve yalnız büyük harf (A-Z) ile rakam içermelidir."),
+                        QStringLiteral("Uyarı"), ui::MsgIcon::Warning, ui::MsgButtons::Ok, this);
+        edEFaturaSeri->setFocus();
+        edEFaturaSeri->selectAll();
+        return;
+    }
     try {
         if (definitions()->isEmpty())
             definitions()->insert();
@@ -206,6 +235,8 @@ void TFrm_Tanimlar::cxButton1Click()
         definitions()->setValue(kKdv, kdv->toInt());
         if (cbKdvDurum->currentIndex() >= 0)
             definitions()->setValue(kKdvDurum, cbKdvDurum->currentData());
+        definitions()->setValue(kSeri, db::values::textOrNull(seri));
+        definitions()->setValue(kSenaryo, cbEFaturaSenaryo->currentText());
         definitions()->post();
         Frm_DataModule->IBTransaction1->commitRetaining();
     } catch (const db::DbError &e) {

@@ -26,6 +26,8 @@ public:
     QComboBox *cbParaOndalik;          // "Fiyat Ondalık Hane :" 0-6
     QLineEdit *edVarsayilanKdv;        // "Varsayılan Kdv :"
     QComboBox *cbKdvDurum;             // 1 "Hariç", 2 "Dahil"
+    QLineEdit *edEFaturaSeri;          // "e-Fatura": "Fatura Seri :" three upper-case letters or digits
+    QComboBox *cbEFaturaSenaryo;       // "Senaryo :" TEMELFATURA, TICARIFATURA
     QPushButton *cxButton1;            // "Kaydet"
     QPushButton *cxButton2;            // "Vazgeç"
 

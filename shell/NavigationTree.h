@@ -29,6 +29,7 @@ public:
         CmdBackup = 11,
         CmdRestore = 12,
         CmdPortfolio = 13,
+        CmdEFaturaAl = 14,
     };
 
     explicit NavigationTree(QWidget *parent = nullptr);

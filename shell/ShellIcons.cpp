@@ -230,6 +230,17 @@ void drawPaper(QPainter &p)
     p.drawLine(QPointF(12.5, 16), QPointF(20, 15));
 }
 
+// An invoice coming in: a sheet with a downward arrow on a badge.
+void drawIncomingInvoice(QPainter &p)
+{
+    sheet(p, QRectF(3, 2.5, 13, 17.5), 4);
+    roundBadge(p, QPointF(16.5, 16.5), 6.2, colour::blue);
+    p.setPen(outline(Qt::white, 1.6));
+    p.drawLine(QPointF(16.5, 12.6), QPointF(16.5, 19.6));
+    p.drawLine(QPointF(13.8, 17), QPointF(16.5, 19.8));
+    p.drawLine(QPointF(19.2, 17), QPointF(16.5, 19.8));
+}
+
 void drawGear(QPainter &p)
 {
     p.setPen(Qt::NoPen);
@@ -392,19 +403,20 @@ QIcon ShellIcons::treeNode(int index)
     case 1: return accounts();
     case 2: return movements();
     case 3: return painted(drawPaper);
-    case 4: return painted(drawGear);
-    case 5: return painted(drawCompany);
-    case 6: return painted(drawUsers);
-    case 7: return painted(drawDefinitions);
-    case 8: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
-    case 9: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
-    case 10: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
-    case 11: return painted(drawGlobe);
-    case 12: return painted(drawMail);
-    case 13: return painted(drawHelpRequest);
-    case 14: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
-    case 15: return painted(drawFolder);
-    case 16: return exitDoor();
+    case 4: return painted(drawIncomingInvoice);
+    case 5: return painted(drawGear);
+    case 6: return painted(drawCompany);
+    case 7: return painted(drawUsers);
+    case 8: return painted(drawDefinitions);
+    case 9: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
+    case 10: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
+    case 11: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
+    case 12: return painted(drawGlobe);
+    case 13: return painted(drawMail);
+    case 14: return painted(drawHelpRequest);
+    case 15: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
+    case 16: return painted(drawFolder);
+    case 17: return exitDoor();
     default: return QIcon();
     }
 }

@@ -18,6 +18,7 @@
 #include "TFrm_Cek_Senet_Portfoy.h"
 #include "TFrm_DataModule.h"
 #include "TFrm_DataModule_Firma.h"
+#include "TFrm_EFatura_Al.h"
 #include "WorkArea.h"
 
 #include <QCloseEvent>
@@ -336,6 +337,9 @@ void TFRMANAFORM::runCommand(int command)
         break;
     case NavigationTree::CmdPortfolio:
         portfolio::openPortfolio(this);
+        break;
+    case NavigationTree::CmdEFaturaAl:
+        efatura::openReceive(this);
         break;
     case NavigationTree::CmdCompanies:
         if (checkAdministrator())

@@ -9,6 +9,7 @@
 #include "TFrm_DataModule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -52,6 +53,12 @@ private:
         dm()->Tbl_Cari_Kart->close();
         dm()->Tbl_Cari_Kart->setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
         dm()->Tbl_Cari_Kart->setParam(QStringLiteral("ID"), 5);
+        dm()->Tbl_Cari_Kart->open();
+    }
+
+    void openerChangesAccount5Again()
+    {
+        dm()->Tbl_Cari_Kart->close();
         dm()->Tbl_Cari_Kart->open();
     }
 
@@ -174,6 +181,57 @@ private Q_SLOTS:
         QCOMPARE(dm()->Tbl_Cari_Liste->field(QStringLiteral("UNVANI")).asString(), QStringLiteral("Şahin Oto Yedek Parça"));
         QVERIFY(QFile::exists(m_company->settingsFolder() + QStringLiteral("/Cari_Ozel_Kod.ini")));
         QVERIFY(!dm()->Tbl_Cari_Kart->isActive());
+    }
+
+    // An account that receives e-invoices needs its label; without the box ticked any label (or none) goes.
+    void eInvoiceUserNeedsALabel_data()
+    {
+        QTest::addColumn<bool>("user");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("user, label") << true << "urn:mail:defaultpk@sahinoto.com.tr" << true;
+        QTest::newRow("user, no label") << true << "" << false;
+        QTest::newRow("user, address only") << true << "defaultpk@sahinoto.com.tr" << false;
+        QTest::newRow("user, no @") << true << "urn:mail:defaultpk" << false;
+        QTest::newRow("not a user, no label") << false << "" << true;
+    }
+    void eInvoiceUserNeedsALabel()
+    {
+        QFETCH(bool, user);
+        QFETCH(QString, label);
+        QFETCH(bool, saved);
+        openerChangesAccount5();
+        TFrm_Cari_Kart w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.efaturaKullaniciEditor->isChecked());
+        ui::MessageRecorder recorder;
+        if (user)
+            QTest::mouseClick(w.efaturaKullaniciEditor, Qt::LeftButton);
+        type(w, "EFATURA_ETIKETI", label);
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        const auto stored = [this] {
+            return m_company->committed(QStringLiteral("select EFATURA_KULLANICI || '/' || coalesce(EFATURA_ETIKETI, '') "
+                                                       "from CARI_KART where ID = 5"))
+                .toString();
+        };
+        if (!saved) {
+            QCOMPARE(stored(), QStringLiteral("0/"));
+            QCOMPARE(recorder.messages().size(), 1);
+            QCOMPARE(recorder.last().text, QStringLiteral("e-Fatura kullanıcısı olan carinin e-Fatura etiketini "
+                                                          "«urn:mail:posta@alanadi.com.tr» biçiminde giriniz."));
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.textEditor(QStringLiteral("EFATURA_ETIKETI"))));
+            return;
+        }
+        QVERIFY(recorder.messages().isEmpty());
+        QCOMPARE(stored(), QStringLiteral("%1/%2").arg(user ? 1 : 0).arg(label));
+        // Opened again, the box shows what was stored.
+        openerChangesAccount5Again();
+        TFrm_Cari_Kart again;
+        again.show();
+        QCOMPARE(again.efaturaKullaniciEditor->isChecked(), user);
+        QTest::mouseClick(again.cxButton3, Qt::LeftButton);
     }
 
     void savingWithoutGroupIsRefused()

@@ -63,6 +63,9 @@ private Q_SLOTS:
         w.cariHareketOzelAlan[2]->setText(QString());
         w.edVarsayilanKdv->setText(QStringLiteral("10"));
         w.cbKdvDurum->setCurrentIndex(1);
+        QCOMPARE(w.cbEFaturaSenaryo->currentText(), QStringLiteral("TEMELFATURA")); // none stored yet
+        w.edEFaturaSeri->setText(QStringLiteral("MR7"));
+        w.cbEFaturaSenaryo->setCurrentText(QStringLiteral("TICARIFATURA"));
         QCOMPARE(cell(1), priceBefore); // nothing applies before "Kaydet"
         QTest::mouseClick(w.cxButton1, Qt::LeftButton);
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.last().text));
@@ -77,6 +80,42 @@ private Q_SLOTS:
         QVERIFY(committed("CARI_HAREKET_OZEL_ALAN_3").isNull()); // an empty caption, an empty label
         QCOMPARE(committed("VARSAYILAN_KDV").toInt(), 10);
         QCOMPARE(committed("VARSAYILAN_KDV_DURUM").toInt(), 2);
+        QCOMPARE(committed("EFATURA_SERI").toString(), QStringLiteral("MR7"));
+        QCOMPARE(committed("EFATURA_SENARYO").toString(), QStringLiteral("TICARIFATURA"));
+
+        // Opened again, the window shows what it stored.
+        TFrm_Tanimlar again;
+        again.show();
+        QCOMPARE(again.edEFaturaSeri->text(), QStringLiteral("MR7"));
+        QCOMPARE(again.cbEFaturaSenaryo->currentText(), QStringLiteral("TICARIFATURA"));
+        QTest::mouseClick(again.cxButton2, Qt::LeftButton);
+    }
+
+    // The series begins every e-invoice number: three of A-Z and 0-9, nothing else.
+    void refusesAnEInvoiceSeriesOtherThanThreeLettersOrDigits_data()
+    {
+        QTest::addColumn<QString>("seri");
+        QTest::newRow("lower case") << "ab1";
+        QTest::newRow("two characters") << "AB";
+        QTest::newRow("Turkish letter") << "ÇAY";
+        QTest::newRow("dash") << "A-1";
+    }
+    void refusesAnEInvoiceSeriesOtherThanThreeLettersOrDigits()
+    {
+        QFETCH(QString, seri);
+        TFrm_Tanimlar w;
+        w.show();
+        ui::MessageRecorder messages;
+        w.edVarsayilanKdv->setText(QStringLiteral("20"));
+        w.edEFaturaSeri->setText(seri);
+        QTest::mouseClick(w.cxButton1, Qt::LeftButton);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("e-Fatura seri üç karakter olmalı ve yalnız büyük harf (A-Z) ile rakam içermelidir."));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.focusWidget(), w.edEFaturaSeri);
+        QTest::mouseClick(w.cxButton2, Qt::LeftButton);
+        QVERIFY(committed("EFATURA_SERI").isNull());
     }
 
     void refusesValuesOutsideTheirRange_data()
