@@ -22,6 +22,7 @@ const NodeDef kNodes[] = {
     {1, u"Cari Hareketler", NavigationTree::CmdMovements},
     {1, u"Çek / Senet Portföyü", NavigationTree::CmdPortfolio},
     {1, u"e-Fatura Al", NavigationTree::CmdEFaturaAl},
+    {1, u"e-Fatura / e-Arşiv Gönder", NavigationTree::CmdEFaturaGonder},
     {1, u"Ayarlar", NavigationTree::kHeading},
     {2, u"Firma Bilgisi", NavigationTree::CmdCompanies},
     {2, u"Kullanıcılar", NavigationTree::CmdUsers},

@@ -30,6 +30,7 @@ public:
         CmdRestore = 12,
         CmdPortfolio = 13,
         CmdEFaturaAl = 14,
+        CmdEFaturaGonder = 15,
     };
 
     explicit NavigationTree(QWidget *parent = nullptr);

@@ -231,14 +231,17 @@ void drawPaper(QPainter &p)
 }
 
 // An invoice coming in: a sheet with a downward arrow on a badge.
-void drawIncomingInvoice(QPainter &p)
+// An invoice with a badge: an arrow down for one received, up for one sent.
+void drawInvoiceWithArrow(QPainter &p, bool incoming)
 {
     sheet(p, QRectF(3, 2.5, 13, 17.5), 4);
-    roundBadge(p, QPointF(16.5, 16.5), 6.2, colour::blue);
+    roundBadge(p, QPointF(16.5, 16.5), 6.2, incoming ? colour::blue : colour::green);
     p.setPen(outline(Qt::white, 1.6));
-    p.drawLine(QPointF(16.5, 12.6), QPointF(16.5, 19.6));
-    p.drawLine(QPointF(13.8, 17), QPointF(16.5, 19.8));
-    p.drawLine(QPointF(19.2, 17), QPointF(16.5, 19.8));
+    p.drawLine(QPointF(16.5, 12.6), QPointF(16.5, 19.8));
+    const qreal tip = incoming ? 19.8 : 12.6;
+    const qreal wing = incoming ? 17 : 15.4;
+    p.drawLine(QPointF(13.8, wing), QPointF(16.5, tip));
+    p.drawLine(QPointF(19.2, wing), QPointF(16.5, tip));
 }
 
 void drawGear(QPainter &p)
@@ -403,20 +406,21 @@ QIcon ShellIcons::treeNode(int index)
     case 1: return accounts();
     case 2: return movements();
     case 3: return painted(drawPaper);
-    case 4: return painted(drawIncomingInvoice);
-    case 5: return painted(drawGear);
-    case 6: return painted(drawCompany);
-    case 7: return painted(drawUsers);
-    case 8: return painted(drawDefinitions);
-    case 9: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
-    case 10: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
-    case 11: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
-    case 12: return painted(drawGlobe);
-    case 13: return painted(drawMail);
-    case 14: return painted(drawHelpRequest);
-    case 15: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
-    case 16: return painted(drawFolder);
-    case 17: return exitDoor();
+    case 4: return painted([](QPainter &p) { drawInvoiceWithArrow(p, true); });
+    case 5: return painted([](QPainter &p) { drawInvoiceWithArrow(p, false); });
+    case 6: return painted(drawGear);
+    case 7: return painted(drawCompany);
+    case 8: return painted(drawUsers);
+    case 9: return painted(drawDefinitions);
+    case 10: return painted([](QPainter &p) { drawDrumWithArrow(p, true); });
+    case 11: return painted([](QPainter &p) { drawDrumWithArrow(p, false); });
+    case 12: return painted([](QPainter &p) { letterInCircle(p, colour::teal, QStringLiteral("?")); });
+    case 13: return painted(drawGlobe);
+    case 14: return painted(drawMail);
+    case 15: return painted(drawHelpRequest);
+    case 16: return painted([](QPainter &p) { letterInCircle(p, colour::blue, QStringLiteral("i"), true); });
+    case 17: return painted(drawFolder);
+    case 18: return exitDoor();
     default: return QIcon();
     }
 }

@@ -9,7 +9,7 @@
 class ShellIcons
 {
 public:
-    static constexpr int kTreeNodeCount = 18;
+    static constexpr int kTreeNodeCount = 19;
 
     static QIcon home();
     static QIcon accounts();

@@ -14,6 +14,7 @@
 #include "PanelStatusBar.h"
 #include "Shell.h"
 #include "ShellIcons.h"
+#include "EInvoiceWindows.h"
 #include "ShellWindows.h"
 #include "TFrm_Cek_Senet_Portfoy.h"
 #include "TFrm_DataModule.h"
@@ -340,6 +341,9 @@ void TFRMANAFORM::runCommand(int command)
         break;
     case NavigationTree::CmdEFaturaAl:
         efatura::openReceive(this);
+        break;
+    case NavigationTree::CmdEFaturaGonder:
+        efatura::openEBelge(this);
         break;
     case NavigationTree::CmdCompanies:
         if (checkAdministrator())

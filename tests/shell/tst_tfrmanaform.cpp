@@ -441,6 +441,17 @@ private Q_SLOTS:
         doubleClick(w, QStringLiteral("Çek / Senet Portföyü"));
         QCOMPARE(title, QStringLiteral("Çek / Senet Portföyü"));
         QVERIFY(canOpenAccounts);
+
+        // The e-invoice windows open over the page too.
+        for (const QString &node : {QStringLiteral("e-Fatura / e-Arşiv Gönder"), QStringLiteral("e-Fatura Al")}) {
+            QString opened;
+            testsupport::whenModalShows([&opened](QWidget *window) {
+                opened = window->windowTitle();
+                window->close();
+            });
+            doubleClick(w, node);
+            QVERIFY2(!opened.isEmpty(), qPrintable(node));
+        }
     }
 
     void layoutKeptWhileShiftHeld()
