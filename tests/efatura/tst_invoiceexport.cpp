@@ -8,6 +8,7 @@
 #include "DemoData.h"
 #include "EInvoiceValidation.h"
 #include "InvoiceExport.h"
+#include "ReceivedInvoice.h"
 #include "Schema.h"
 #include "Statement.h"
 #include "TempDatabase.h"
@@ -226,6 +227,29 @@ private Q_SLOTS:
         QCOMPARE((read.totals.taxInclusive - read.totals.taxExclusive).toString(), dbAmount("KDV_TOPLAM"));
         QCOMPARE(read.totals.allowance.toString(), dbAmount("ISKONTO_TOPLAM"));
         QCOMPARE(read.ettn, book.scalar(QStringLiteral("select ETTN from CARI_HAREKET where ID = :ID"), {{QStringLiteral("ID"), id}}).toString());
+
+        // Read back by another company's "e-Fatura Al": a purchase from us with the same lines and totals.
+        Book other(*m_template);
+        efatura::ReceiveOptions options;
+        options.createAccount = true;
+        efatura::ReceiveResult stored;
+        try {
+            stored = efatura::ReceivedInvoice::store(other.database(), read, options);
+        } catch (const efatura::ReceiveRefused &e) {
+            QFAIL(qPrintable(e.sentence() + u'\n' + e.detail()));
+        }
+        const QString lineSql = QStringLiteral("select list(MIKTAR || '/' || MATRAH || '/' || KDV_ORANI || '/' || KDV_TUTARI || '/' || "
+                                               "coalesce(ISTISNA_KODU, ''), ' ') from (select * from HAREKET_DETAY where "
+                                               "CARI_HAREKET_ID = :ID order by ID)");
+        const QString totalsSql = QStringLiteral("select TUTAR || '/' || MATRAH || '/' || KDV_TOPLAM || '/' || EFATURA_NO || '/' || ETTN "
+                                                 "from CARI_HAREKET where ID = :ID");
+        QCOMPARE(other.scalar(lineSql, {{QStringLiteral("ID"), stored.movementId}}).toString(),
+                 book.scalar(lineSql, {{QStringLiteral("ID"), id}}).toString());
+        QCOMPARE(other.scalar(totalsSql, {{QStringLiteral("ID"), stored.movementId}}).toString(),
+                 book.scalar(totalsSql, {{QStringLiteral("ID"), id}}).toString());
+        QCOMPARE(other.scalar(QStringLiteral("select VERGI_NO from CARI_KART where ID = :ID"), {{QStringLiteral("ID"), stored.accountId}})
+                     .toString(),
+                 QStringLiteral("1234567890"));
 
         // Exported again: the same number, ETTN and bytes.
         QTemporaryDir again;
