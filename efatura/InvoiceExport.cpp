@@ -143,7 +143,8 @@ einvoice::Invoice invoiceFromBooks(db::Transaction *company, qint64 movementId, 
     inv.ettn = text(h, "ETTN");
     if (h.value(QStringLiteral("VADE_TARIHI")).toDate().isValid())
         inv.dueDate = h.value(QStringLiteral("VADE_TARIHI")).toDate();
-    if (text(h, "EVRAK_TIPI") == QStringLiteral("İADE")) {
+    // A return names the invoice it returns; the kind "İADE" alone asks for that name too.
+    if (text(h, "EVRAK_TIPI") == QStringLiteral("İADE") || !text(h, "IADE_FATURA_NO").isEmpty()) {
         inv.type = einvoice::InvoiceType::Iade;
         inv.returnOf = einvoice::ReturnReference{text(h, "IADE_FATURA_NO"), h.value(QStringLiteral("IADE_FATURA_TARIHI")).toDate()};
     }

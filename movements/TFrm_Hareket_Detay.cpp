@@ -184,6 +184,16 @@ void TFrm_Hareket_Detay::buildLayout()
     ed8->setMaxLength(250);
     // Enter in the description does not move on.
     ed8->setProperty("enterAsTab", false);
+    edIadeNo = new QLineEdit;
+    edIadeNo->setObjectName(QStringLiteral("edIadeNo"));
+    edIadeNo->setMaxLength(16);
+    edIadeNo->setPlaceholderText(QStringLiteral("Fatura No"));
+    edIadeTarihi = new QLineEdit;
+    edIadeTarihi->setObjectName(QStringLiteral("edIadeTarihi"));
+    ui::prepareEditor(edIadeTarihi, ui::InputType::date());
+    edIadeTarihi->setFixedWidth(100);
+    for (QLineEdit *e : {edIadeNo, edIadeTarihi})
+        e->setToolTip(QStringLiteral("İade faturası: iade edilen faturanın numarası ve tarihi. Doluysa e-Fatura IADE tipinde yazılır."));
     ed5 = new ui::RecentValueEdit;
     ed6 = new ui::RecentValueEdit;
     ed7 = new ui::RecentValueEdit;
@@ -204,6 +214,11 @@ void TFrm_Hareket_Detay::buildLayout()
     g->addWidget(ed6, 1, 3);
     g->addWidget(Label7, 2, 2);
     g->addWidget(ed7, 2, 3);
+    auto *returned = new QHBoxLayout;
+    returned->addWidget(edIadeNo, 1);
+    returned->addWidget(edIadeTarihi);
+    g->addWidget(caption(QStringLiteral("İade Edilen Fatura :")), 3, 2);
+    g->addLayout(returned, 3, 3);
     g->addWidget(caption(QStringLiteral("İşlem Açıklama :")), 4, 0);
     g->addWidget(ed8, 4, 1, 1, 3);
     // The description stands last in the grid but comes right after the due date.
@@ -211,6 +226,8 @@ void TFrm_Hareket_Detay::buildLayout()
     QWidget::setTabOrder(ed8, ed5);
     QWidget::setTabOrder(ed5, ed6);
     QWidget::setTabOrder(ed6, ed7);
+    QWidget::setTabOrder(ed7, edIadeNo);
+    QWidget::setTabOrder(edIadeNo, edIadeTarihi);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     top->addWidget(left, 1);
@@ -354,7 +371,8 @@ void TFrm_Hareket_Detay::wireEditors()
     connect(cxButton5, &QPushButton::clicked, this, &TFrm_Hareket_Detay::cxButton5Click);
     ui::giveKey(cxButton4, QKeySequence(Qt::CTRL | Qt::Key_S));
 
-    for (const auto &[edit, field] : {std::pair<QLineEdit *, const char *>{ed3, "EVRAK_NO"}, {ed8, "ACIKLAMA"}}) {
+    for (const auto &[edit, field] :
+         {std::pair<QLineEdit *, const char *>{ed3, "EVRAK_NO"}, {ed8, "ACIKLAMA"}, {edIadeNo, "IADE_FATURA_NO"}}) {
         const QString name = QString::fromLatin1(field);
         connect(edit, &QLineEdit::textEdited, this,
                 [this, name](const QString &text) { setPending(name, db::values::textOrNull(text)); });
@@ -374,7 +392,9 @@ void TFrm_Hareket_Detay::wireEditors()
         setPending(QStringLiteral("BORC_ALACAK"), ed2->itemData(index));
         refreshMovementAndAccount();
     });
-    m_dateEditors = {{ed1, QStringLiteral("TARIH")}, {ed4, QStringLiteral("VADE_TARIHI")}};
+    m_dateEditors = {{ed1, QStringLiteral("TARIH")},
+                     {ed4, QStringLiteral("VADE_TARIHI")},
+                     {edIadeTarihi, QStringLiteral("IADE_FATURA_TARIHI")}};
     for (const TypedEditor &typed : m_dateEditors) {
         connect(typed.edit, &QLineEdit::editingFinished, this, [this, typed] {
             if (m_loading || !hasMovement())
@@ -527,6 +547,8 @@ void TFrm_Hareket_Detay::loadRecord()
     ed2->setCurrentIndex(has ? ed2->findData(movement()->value(QStringLiteral("BORC_ALACAK"))) : -1);
     ed3->setText(text("EVRAK_NO"));
     ed4->setText(date("VADE_TARIHI"));
+    edIadeNo->setText(text("IADE_FATURA_NO"));
+    edIadeTarihi->setText(date("IADE_FATURA_TARIHI"));
     for (const RecentField &entry : kRecent)
         recentEditor(entry.list)->setText(text(entry.field));
     ed8->setText(text("ACIKLAMA"));

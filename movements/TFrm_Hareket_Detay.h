@@ -46,6 +46,8 @@ public:
     ui::RecentValueEdit *ed6;   // OZEL_KOD_2
     ui::RecentValueEdit *ed7;   // OZEL_KOD_3
     QLineEdit *ed8;             // ACIKLAMA
+    QLineEdit *edIadeNo;        // IADE_FATURA_NO: a return names the invoice it returns (e-Fatura)
+    QLineEdit *edIadeTarihi;    // IADE_FATURA_TARIHI
     QLabel *Label5;             // custom field captions
     QLabel *Label6;
     QLabel *Label7;

@@ -75,17 +75,18 @@ private Q_SLOTS:
         const QStringList names = accounts.fieldNames();
         QCOMPARE(names.first(), QStringLiteral("ID"));
         QCOMPARE(names.mid(14, 4), (QStringList{"TOPLAM_BORC", "TOPLAM_ALACAK", "TOPLAM_BAKIYE", "BAKIYE_DURUM"}));
-        // Insert and update carry the 22 stored columns; the totals, the balance, its state
-        // and the notes flag are worked out by the database.
+        // Insert and update carry the 24 stored columns (the e-Fatura flag and label the last two);
+        // the totals, the balance, its state and the notes flag are worked out by the database.
         const QString insert = accounts.insertSql();
-        QCOMPARE(insert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 22);
+        QCOMPARE(insert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 24);
         for (const char *computed : {"TOPLAM_BORC", "TOPLAM_ALACAK", "TOPLAM_BAKIYE", "BAKIYE_DURUM", "NOT_GOSTER"})
             QVERIFY2(!insert.contains(QString::fromLatin1(computed)), computed);
 
         Dataset movements(m_tr);
         movements.setModifyTable(QStringLiteral("CARI_HAREKET"));
         const QString movementInsert = movements.insertSql();
-        QCOMPARE(movementInsert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 36);
+        // 40 with the e-invoice number, ETTN and the returned invoice's number and date.
+        QCOMPARE(movementInsert.section(u'(', 1, 1).section(u')', 0, 0).split(u',').size(), 40);
         QVERIFY(!movementInsert.contains(QStringLiteral("VADE,")) && !movementInsert.contains(QStringLiteral("VADE_GECEN")));
         QCOMPARE(scalar(QStringLiteral("select count(*) from TANIMLAR")).toInt(), 1);
     }

@@ -400,8 +400,15 @@ private Q_SLOTS:
         w->ed2->setCurrentIndex(0);
         Q_EMIT w->ed2->activated(0);
         QTest::keyClicks(w->ed3, QStringLiteral("A-0001"));
+        // A return names the invoice it returns, for its e-invoice.
+        QTest::keyClicks(w->edIadeNo, QStringLiteral("ABC2026000000007"));
+        w->edIadeTarihi->setText(QStringLiteral("02.11.2026"));
+        Q_EMIT w->edIadeTarihi->editingFinished();
         w->cxButton4->click();
         QVERIFY(!w->isVisible());
+        QCOMPARE(m_company->committed(QStringLiteral("select IADE_FATURA_NO || ' ' || IADE_FATURA_TARIHI from CARI_HAREKET "
+                                                     "where ID = 10")).toString(),
+                 QStringLiteral("ABC2026000000007 2026-11-02"));
         const QString expected = withLine ? QStringLiteral("1200.00") : QStringLiteral("0.00");
         QCOMPARE(m_company->committed(QStringLiteral("select TUTAR from CARI_HAREKET where ID = 10")).value<Decimal>().toString(), expected);
         QCOMPARE(m_company->committed(QStringLiteral("select EVRAK_NO from CARI_HAREKET where ID = 10")).toString(), QStringLiteral("A-0001"));
@@ -519,7 +526,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->ed1->setFocus();
-        const QList<QWidget *> expected{w->ed1, w->ed2, w->ed3, w->ed4, w->ed8, w->ed5, w->ed6, w->ed7};
+        const QList<QWidget *> expected{w->ed1, w->ed2, w->ed3, w->ed4, w->ed8, w->ed5, w->ed6, w->ed7, w->edIadeNo, w->edIadeTarihi};
         for (int i = 0; i < expected.size(); ++i) {
             QWidget *focus = QApplication::focusWidget();
             QVERIFY2(focus == expected[i] || expected[i]->isAncestorOf(focus),
