@@ -53,30 +53,9 @@ public:
         exec(QStringLiteral("update TANIMLAR set EFATURA_SERI = 'MRD', EFATURA_SENARYO = 'TEMELFATURA'"));
     }
     db::Database &database() { return *copy.database; }
-    void exec(const QString &sql, const QVariantMap &params = {})
-    {
-        db::Transaction tr(copy.database.get());
-        db::Query::exec(&tr, sql, params);
-        tr.commit();
-    }
-    QVariant scalar(const QString &sql, const QVariantMap &params = {})
-    {
-        db::Transaction tr(copy.database.get());
-        const QVariant v = db::Query::scalar(&tr, sql, params);
-        tr.commit();
-        return v;
-    }
-    qint64 insert(const QString &sql, const QVariantMap &params)
-    {
-        db::Transaction tr(copy.database.get());
-        db::Statement st(&tr, sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            st.setParam(it.key(), it.value());
-        st.execute();
-        const qint64 id = st.result().value(0).toLongLong();
-        tr.commit();
-        return id;
-    }
+    void exec(const QString &sql, const QVariantMap &params = {}) { copy.exec(sql, params); }
+    QVariant scalar(const QString &sql, const QVariantMap &params = {}) { return copy.scalar(sql, params); }
+    qint64 insert(const QString &sql, const QVariantMap &params) { return copy.insertReturningId(sql, params); }
     qint64 customer(const QString &title, const QString &taxNumber, bool eFatura)
     {
         return insert(QStringLiteral("insert into CARI_KART (CARI_KODU, UNVANI, VERGI_NO, VERGI_DAIRESI, ADRES_1, ILCE, IL, "

@@ -47,31 +47,9 @@ public:
 
     db::Database &database() { return *copy.database; }
 
-    QVariant scalar(const QString &sql, const QVariantMap &params = {})
-    {
-        db::Transaction tr(copy.database.get());
-        const QVariant v = db::Query::scalar(&tr, sql, params);
-        tr.commit();
-        return v;
-    }
-    void exec(const QString &sql, const QVariantMap &params = {})
-    {
-        db::Transaction tr(copy.database.get());
-        db::Query::exec(&tr, sql, params);
-        tr.commit();
-    }
-    // An insert ... returning ID, committed.
-    qint64 insert(const QString &sql, const QVariantMap &params)
-    {
-        db::Transaction tr(copy.database.get());
-        db::Statement st(&tr, sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            st.setParam(it.key(), it.value());
-        st.execute();
-        const qint64 id = st.result().value(0).toLongLong();
-        tr.commit();
-        return id;
-    }
+    QVariant scalar(const QString &sql, const QVariantMap &params = {}) { return copy.scalar(sql, params); }
+    void exec(const QString &sql, const QVariantMap &params = {}) { copy.exec(sql, params); }
+    qint64 insert(const QString &sql, const QVariantMap &params) { return copy.insertReturningId(sql, params); }
     qint64 account(const QString &title)
     {
         return insert(QStringLiteral("insert into CARI_KART (CARI_KODU, UNVANI) values (:T, :T) returning ID"),

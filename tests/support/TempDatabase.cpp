@@ -1,6 +1,9 @@
 #include "TempDatabase.h"
 
+#include "Statement.h"
+
 #include "Database.h"
+#include "Query.h"
 #include "Script.h"
 #include "Transaction.h"
 
@@ -43,6 +46,33 @@ DatabaseCopy::~DatabaseCopy()
 {
     transaction.reset();
     database.reset();
+}
+
+void DatabaseCopy::exec(const QString &sql, const QVariantMap &params)
+{
+    db::Transaction tr(database.get());
+    db::Query::exec(&tr, sql, params);
+    tr.commit();
+}
+
+QVariant DatabaseCopy::scalar(const QString &sql, const QVariantMap &params)
+{
+    db::Transaction tr(database.get());
+    const QVariant value = db::Query::scalar(&tr, sql, params);
+    tr.commit();
+    return value;
+}
+
+qint64 DatabaseCopy::insertReturningId(const QString &sql, const QVariantMap &params)
+{
+    db::Transaction tr(database.get());
+    db::Statement st(&tr, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
+    const qint64 id = st.result().value(0).toLongLong();
+    tr.commit();
+    return id;
 }
 
 QString readTextFile(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -34,6 +35,12 @@ struct DatabaseCopy
 {
     explicit DatabaseCopy(const TemplateDatabase &source);
     ~DatabaseCopy();
+
+    // Each in a transaction of its own, committed: what another user would see at once.
+    void exec(const QString &sql, const QVariantMap &params = {});
+    QVariant scalar(const QString &sql, const QVariantMap &params = {});
+    // An "insert ... returning ID"; the key it gave.
+    qint64 insertReturningId(const QString &sql, const QVariantMap &params = {});
 
     QTemporaryDir dir;
     QString path;
