@@ -130,11 +130,16 @@ int main(int argc, char **argv)
         timer.start();
         // As "Cari İşlemler >>" of the accounts page opens the account.
         module.pointMovementsToAccount(1, AccountsPage::kAccountMovementsSql);
+        const double opened = timer.nsecsElapsed() / 1e6;
         TFrm_Cari_Hareket window;
+        const double built = timer.nsecsElapsed() / 1e6;
         window.resize(1280, 800);
         window.show();
+        const double shown = timer.nsecsElapsed() / 1e6;
         bench::paintNow(&window);
         const double firstPaint = timer.nsecsElapsed() / 1e6;
+        std::printf("first paint steps: datasets opened %.1f ms, window built %.1f ms, shown %.1f ms, painted %.1f ms\n", opened,
+                    built - opened, shown - built, firstPaint - shown);
         grid::DataGrid *grid = window.cxGrid1DBBandedTableView1;
         std::printf("first paint (sorted by entry): %.1f ms, %d rows read\n", firstPaint, grid->model()->rowCount());
         bench::reportRatio("Cari hareket penceresi, 100.000 hareket: ilk görüntü / ham ilk 1.000 satır", firstPaint,

@@ -250,6 +250,9 @@ void TFrm_DataModule::pointMovementsToAccount(const QVariant &accountId, const Q
     Tbl_Cari_Hareket->setMasterSource(nullptr);
     Tbl_Cari_Hareket->setMasterSource(Ds_Cari_Hareket_Cari);
     Tbl_Cari_Hareket->setSelectSql(movementSql);
+    // The account movement window lists them in order of entry: asked for in that
+    // order at once, they are not read a second time when the window sorts them.
+    Tbl_Cari_Hareket->setServerOrder({{QStringLiteral("ID"), false}});
     Tbl_Cari_Hareket->prepare();
     Tbl_Cari_Hareket->open();
 }
