@@ -295,8 +295,9 @@ private Q_SLOTS:
         QVERIFY(!g->isColumnVisible(QStringLiteral("TOPLAM_BAKIYE")) && !g->isColumnVisible(QStringLiteral("TEL_NO_1")));
     }
 
-    // "Cari İşlemler >>" points the movement datasets at the focused account, oldest first,
-    // and re-reads the list at the same record number afterwards.
+    // "Cari İşlemler >>" points the movement datasets at the focused account, in order of
+    // entry as the window shows them (its statement's date order stays for printing), and
+    // re-reads the list at the same record number afterwards.
     void accountMovementsRepointsDatasets()
     {
         QVERIFY(list()->locate(QStringLiteral("ID"), 2));
@@ -308,7 +309,8 @@ private Q_SLOTS:
             Query::exec(dm()->IBTransaction, QStringLiteral("update CARI_HAREKET set TUTAR = 300 where ID = 3"));
         };
         click("CariIslemler");
-        QCOMPARE(seen, QStringLiteral("2:2:3")); // movement 3 is dated before movement 2
+        QCOMPARE(seen, QStringLiteral("2:2:2")); // movement 2 was entered first, though dated after 3
+        QCOMPARE(dm()->Tbl_Cari_Hareket->serverOrder().value(0).field, QStringLiteral("ID"));
         QCOMPARE(list()->recNo(), 2);
         QCOMPARE(list()->field(QStringLiteral("TOPLAM_ALACAK")).asDecimal(), Decimal(300, 0));
     }
