@@ -166,6 +166,13 @@ int carryOpenPapers(db::Transaction *in, db::Transaction *out, const QHash<qint6
     db::Statement history(out, QStringLiteral("insert into CEK_SENET_HAREKET (CEK_SENET_ID, TARIH, ISLEM, DURUM, CARI_KART_ID, "
                                               "CARI_HAREKET_ID, KULLANICI) values (:ID, :TARIH, 'Devir', :DURUM, :CARI, "
                                               ":HAREKET, CURRENT_USER)"));
+    // The paper's own columns, the same in its movement and its portfolio row: parameter, read column.
+    const auto describe = [](db::Statement &st, const db::Row &row) {
+        static const std::pair<const char *, int> columns[] = {{"TURU", 0},  {"NO", 2},       {"BORCLU", 3}, {"BANKA", 4},
+                                                               {"SUBE", 5}, {"HESAP_NO", 6}, {"VADE", 7},   {"TUTAR", 8}};
+        for (const auto &[name, column] : columns)
+            st.setParam(QString::fromLatin1(name), row.value(column));
+    };
     int carried = 0;
     read.openCursor();
     db::Row row;
@@ -180,28 +187,14 @@ int carryOpenPapers(db::Transaction *in, db::Transaction *out, const QHash<qint6
             movement.setParam(QStringLiteral("TARIH"), day);
             movement.setParam(QStringLiteral("ACIKLAMA"),
                               QStringLiteral("Devreden %1 %2 (%3)").arg(kind, number, state).simplified().left(250));
-            movement.setParam(QStringLiteral("TURU"), kind);
-            movement.setParam(QStringLiteral("NO"), row.value(2));
-            movement.setParam(QStringLiteral("TUTAR"), row.value(8));
-            movement.setParam(QStringLiteral("VADE"), row.value(7));
-            movement.setParam(QStringLiteral("BANKA"), row.value(4));
-            movement.setParam(QStringLiteral("SUBE"), row.value(5));
-            movement.setParam(QStringLiteral("HESAP_NO"), row.value(6));
-            movement.setParam(QStringLiteral("BORCLU"), row.value(3));
+            describe(movement, row);
             movement.setParam(QStringLiteral("KENDI"),
                               row.value(1).toString() == QLatin1String("V") ? QVariant(QStringLiteral("KENDİ")) : QVariant());
             movement.execute();
             movementId = movement.result().value(0);
         }
-        paper.setParam(QStringLiteral("TURU"), kind);
+        describe(paper, row);
         paper.setParam(QStringLiteral("YONU"), row.value(1));
-        paper.setParam(QStringLiteral("NO"), row.value(2));
-        paper.setParam(QStringLiteral("BORCLU"), row.value(3));
-        paper.setParam(QStringLiteral("BANKA"), row.value(4));
-        paper.setParam(QStringLiteral("SUBE"), row.value(5));
-        paper.setParam(QStringLiteral("HESAP_NO"), row.value(6));
-        paper.setParam(QStringLiteral("VADE"), row.value(7));
-        paper.setParam(QStringLiteral("TUTAR"), row.value(8));
         paper.setParam(QStringLiteral("CARI"), account);
         paper.setParam(QStringLiteral("HAREKET"), movementId);
         paper.setParam(QStringLiteral("DURUM"), state);

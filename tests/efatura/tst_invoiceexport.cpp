@@ -268,6 +268,32 @@ private Q_SLOTS:
         QVERIFY(numbers.contains(QStringLiteral("MRD2026000000003")));
     }
 
+    // Another user giving numbers of the same series and year at this moment holds the
+    // counter: this export is refused in Turkish, writes nothing and can be run again.
+    void aSecondUserGivingNumbersIsWaitedFor()
+    {
+        Book book(*m_template);
+        const qint64 a = book.customer(QStringLiteral("Mavi Ltd."), QStringLiteral("4444444444"), false);
+        book.invoice(a, QDate(2026, 6, 1), {{"1", "10", 1, 20}});
+        book.exec(QStringLiteral("insert into EFATURA_SAYAC (SERI, YIL, SON_NO) values ('MRD', 2026, 0)"));
+        db::Database otherDatabase;
+        otherDatabase.setFileName(book.copy.path);
+        otherDatabase.open();
+        db::Transaction other(&otherDatabase);
+        db::Query::exec(&other, QStringLiteral("update EFATURA_SAYAC set SON_NO = SON_NO + 1 where SERI = 'MRD' and YIL = 2026"));
+        QTemporaryDir dir;
+        QString failure;
+        book.exportExpectingSuccess(dir.filePath(QStringLiteral("out")), failure);
+        QVERIFY2(failure.startsWith(QStringLiteral("Başka bir kullanıcı şu anda e-Fatura numarası veriyor")), qPrintable(failure));
+        QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from CARI_HAREKET where EFATURA_NO is not null")).toInt(), 0);
+        other.commit();
+        failure.clear();
+        const QVector<WrittenFile> written = book.exportExpectingSuccess(dir.filePath(QStringLiteral("out")), failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(written.value(0).number, QStringLiteral("MRD2026000000002"));
+    }
+
     void whatIsMissingIsRefusedBeforeAnything_data()
     {
         QTest::addColumn<QString>("fault");
